@@ -1,0 +1,121 @@
+#include "explorer/command_loop.h"
+
+#include "explorer/palette_ramp.h"
+#include "explorer/panning.h"
+#include "explorer/renderers.h"
+#include "explorer/status_panel.h"
+#include "explorer/view_state.h"
+#include "numeric/code_location.h"
+#include "numeric/real_arithmetic.h"
+#include "platform/backend.h"
+#include "screen/indexed_screen.h"
+#include "screen/key_polling.h"
+#include "screen/run_start_end.h"
+
+namespace velmyr::explorer {
+
+namespace {
+
+namespace n = numeric;
+
+double plus(double a, double b) { return n::store(n::add(n::load(a), n::load(b))); }
+double minus(double a, double b) { return n::store(n::sub(n::load(a), n::load(b))); }
+double times(double a, double b) { return n::store(n::mul(n::load(a), n::load(b))); }
+double over(double a, double b) { return n::store(n::div(n::load(a), n::load(b))); }
+
+constexpr std::uint8_t kEscape = 27;
+
+}  // namespace
+
+[[noreturn]] void run_explorer() {
+  const n::ProcedureScope scope{n::CodeUnit::main_program};
+  ViewState& v = view_state();
+  v.limit = 15;
+  n::at_site(1);
+  screen::set_screen_mode(13);
+  n::at_site(2);
+  apply_palette_ramp();
+  v.zoom = 100.0;
+  v.step = kInitialStep;
+  v.centre_re = 0.0;
+  v.centre_im = 0.0;
+  n::at_site(3);
+  render_frame();
+
+  for (;;) {
+    n::at_site(4);
+    const screen::KeyText key = screen::poll_key();
+    if (key.length == 1) {
+      switch (static_cast<std::uint8_t>(key.bytes[0])) {
+        case '8':
+          n::at_site(5);
+          v.centre_im = minus(v.centre_im, v.step);
+          pan_view(PanDirection::up);
+          break;
+        case '5':
+          n::at_site(6);
+          v.centre_im = plus(v.centre_im, v.step);
+          pan_view(PanDirection::down);
+          break;
+        case '4':
+          n::at_site(7);
+          v.centre_re = minus(v.centre_re, v.step);
+          pan_view(PanDirection::left);
+          break;
+        case '6':
+          n::at_site(8);
+          v.centre_re = plus(v.centre_re, v.step);
+          pan_view(PanDirection::right);
+          break;
+        case '+':
+          n::at_site(9);
+          v.step = over(v.step, 2.0);
+          v.zoom = times(v.zoom, 2.0);
+          render_frame();
+          break;
+        case '-':
+          n::at_site(10);
+          v.step = times(v.step, 2.0);
+          v.zoom = over(v.zoom, 2.0);
+          render_frame();
+          break;
+        case '.':
+          n::at_site(11);
+          v.limit = static_cast<std::int16_t>(v.limit + 1);
+          if (v.limit == 255) v.limit = 254;
+          apply_palette_ramp();
+          render_frame();
+          break;
+        case ',':
+          n::at_site(12);
+          v.limit = static_cast<std::int16_t>(v.limit - 1);
+          if (v.limit == 0) v.limit = 1;
+          apply_palette_ramp();
+          render_frame();
+          break;
+        case kEscape:
+          n::at_site(13);
+          screen::end_program();
+        default:
+          break;
+      }
+    }
+    n::at_site(14);
+    draw_status_panel();
+    // A pass that got no key rests until the next key event or display refresh, so an idle explorer
+    // does not hold a processor core.
+    if (key.empty()) platform::backend().wait_idle();
+  }
+}
+
+int run_program() {
+  try {
+    screen::start_run();
+    run_explorer();
+  } catch (const screen::RunEnded& end) {
+    platform::backend().write_output("");
+    return end.exit_code;
+  }
+}
+
+}  // namespace velmyr::explorer

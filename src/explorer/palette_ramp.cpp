@@ -1,0 +1,32 @@
+#include "explorer/palette_ramp.h"
+
+#include "explorer/view_state.h"
+#include "numeric/code_location.h"
+#include "numeric/real_arithmetic.h"
+#include "screen/indexed_screen.h"
+
+namespace velmyr::explorer {
+
+void apply_palette_ramp() {
+  namespace n = numeric;
+  const n::ProcedureScope scope{n::CodeUnit::palette_ramp};
+  const std::int16_t limit = view_state().limit;
+  n::at_site(1);
+  const n::Working bound = n::to_real(limit);
+  // A counted loop over a real counter, stored as binary64 after each pass.
+  for (double i = 0.0; n::compare_reals(n::load(i), bound) != n::Ordering::greater;
+       i = n::store(n::add(n::load(i), n::load(1.0)))) {
+    // The quotient first, then the product: 63 / limit * i, not 63 * i / limit.
+    n::at_site(2);
+    const n::Working p = n::mul(n::div(n::load(63.0), n::to_real(limit)), n::load(i));
+    const n::Working blue = n::truncate_real(p);
+    const std::int32_t colour = n::round_to_int32(n::mul(blue, n::load(65536.0)));
+    const std::int16_t index = n::round_to_int16(n::load(i));
+    n::at_site(3);
+    screen::set_palette_entry(index, colour);
+  }
+  n::at_site(4);
+  screen::set_palette_entry(static_cast<std::int16_t>(limit + 1), 0);
+}
+
+}  // namespace velmyr::explorer

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/indexed_screen.h"
+
+namespace velmyr::platform {
+
+// What the program needs of the machine it runs on: a display for the indexed screen, key events,
+// the console and the environment. The SDL backend is the real one; the headless backend keeps
+// everything in memory so tests can drive the whole program in-process.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Opens the display for the 320 x 200 indexed screen; false with the platform's reason if none can
+  // be shown.
+  virtual bool open_display(std::string& why_not) = 0;
+  virtual void close_display() = 0;
+  // Shows screen memory through the palette (the caller decides when a refresh is due).
+  virtual void present(const screen::ScreenState& screen) = 0;
+  // Moves waiting window events into the keyboard's type-ahead; never waits.
+  virtual void pump_events() = 0;
+  // Rests until the next key event or the next display refresh, whichever comes first.
+  virtual void wait_idle() = 0;
+  // Milliseconds from an arbitrary origin, monotonic.
+  virtual std::uint64_t now_ms() = 0;
+
+  virtual bool input_is_terminal() = 0;
+  virtual bool output_is_terminal() = 0;
+  // One byte of standard input, waiting for it; nothing at end of input.
+  virtual std::optional<std::uint8_t> read_input_byte() = 0;
+  virtual void write_output(std::string_view bytes) = 0;
+  virtual void write_diagnostic(std::string_view line) = 0;  // standard error
+  virtual std::optional<std::string> environment(const char* name) = 0;
+
+  // Break keys: switch the terminal's interrupt key off for the run, and put it back.
+  virtual void disable_break() = 0;
+  virtual void restore_break() = 0;
+};
+
+Backend& backend();
+void set_backend(Backend* b);
+
+// Display refresh interval: the screen is shown at most this often, whatever the rate of stores.
+inline constexpr std::uint64_t kRefreshIntervalMs = 16;
+
+// Takes in waiting window events and shows the screen when a refresh is due. Called from the key
+// poll every few dozen polls, so a key stops a render at once and pixels appear row by row.
+void keep_display_current();
+// Shows the screen now (before a wait, and at the end of a run).
+void present_now();
+void reset_display_clock();
+
+}  // namespace velmyr::platform

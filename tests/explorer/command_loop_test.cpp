@@ -1,0 +1,177 @@
+#include "explorer/command_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "explorer/renderers.h"
+#include "support/whole_program.h"
+
+namespace velmyr::explorer {
+namespace {
+
+using velmyr::testing::ProgramTest;
+
+// A straightforward evaluation of the pixel rule with 64-bit-significand intermediates and plain
+// squares; away from the escape boundary it must agree with the renderer.
+int model_escape_count(int c, int r, const ViewState& v) {
+  const double c_im = static_cast<double>((r - 100) * static_cast<long double>(v.step) + v.centre_im);
+  const double c_re = static_cast<double>((c - 100) * static_cast<long double>(v.step) + v.centre_re);
+  double zr = c_re, zi = c_im;
+  for (int k = 1;; ++k) {
+    const double t = zr;
+    zr = static_cast<double>(static_cast<long double>(zr) * zr - static_cast<long double>(zi) * zi + c_re);
+    zi = static_cast<double>(static_cast<long double>(t) * zi * 2.0L + c_im);
+    if (static_cast<long double>(zr) * zr + static_cast<long double>(zi) * zi >= 4.0L || k == v.limit + 1)
+      return k;
+  }
+}
+
+class CommandLoopTest : public ProgramTest {};
+
+TEST_F(CommandLoopTest, StartViewPixels) {
+  EXPECT_EQ(run(), 0);
+  const ViewState& v = view_state();
+  EXPECT_EQ(v.limit, 15);
+  EXPECT_EQ(v.step, 0.0199999995529651641845703125);
+  EXPECT_EQ(v.zoom, 100.0);
+  struct Case {
+    int c, r, k;
+  };
+  const Case cases[] = {{100, 100, 16}, {0, 0, 1},    {199, 100, 1}, {100, 0, 1},   {150, 100, 2},
+                        {125, 60, 2},   {60, 140, 3}, {130, 100, 3}, {40, 100, 16}, {90, 130, 16},
+                        {0, 100, 16}};
+  for (const Case& c : cases) EXPECT_EQ(pixel(c.c, c.r), c.k) << c.c << "," << c.r;
+  for (int r = 0; r < 200; ++r)
+    for (int c = 0; c < 200; ++c) ASSERT_EQ(pixel(c, r), model_escape_count(c, r, v)) << c << "," << r;
+  EXPECT_EQ(backend.output, "");
+  EXPECT_FALSE(backend.display_open);
+}
+
+TEST_F(CommandLoopTest, EscapeEndsTheRunNormally) {
+  backend.type("\x1b");
+  backend.type("+");  // never reached
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(view_state().zoom, 100.0);
+  EXPECT_EQ(backend.script.size(), 1u);
+  EXPECT_FALSE(backend.display_open);
+  EXPECT_FALSE(backend.break_disabled);
+}
+
+TEST_F(CommandLoopTest, ZoomInThenOutRestoresStepAndZoomExactly) {
+  backend.type("+");
+  backend.script.push_back({});  // an idle pass to check the zoomed state in between
+  backend.type("-");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(view_state().step, kInitialStep);
+  EXPECT_EQ(view_state().zoom, 100.0);
+}
+
+TEST_F(CommandLoopTest, CommandEffects) {
+  struct Case {
+    const char* keys;
+    double centre_re, centre_im, step, zoom;
+    int limit;
+  };
+  const double s = kInitialStep;
+  const Case cases[] = {
+      {"6", s, 0, s, 100, 15},
+      {"4", -s, 0, s, 100, 15},
+      {"8", 0, -s, s, 100, 15},
+      {"5", 0, s, s, 100, 15},
+      {"64", 0, 0, s, 100, 15},
+      {"++", 0, 0, s / 4, 400, 15},
+      {"-", 0, 0, 2 * s, 50, 15},
+      {"..", 0, 0, s, 100, 17},
+      {",,,", 0, 0, s, 100, 12},
+      {"AaQq79\x03\r 0", 0, 0, s, 100, 15},  // keys not in the table change nothing
+  };
+  for (const Case& c : cases) {
+    velmyr::testing::reset_program(backend);
+    backend.script.clear();
+    backend.type(c.keys);
+    EXPECT_EQ(run(), 0) << c.keys;
+    const ViewState& v = view_state();
+    EXPECT_EQ(v.centre_re, c.centre_re) << c.keys;
+    EXPECT_EQ(v.centre_im, c.centre_im) << c.keys;
+    EXPECT_EQ(v.step, c.step) << c.keys;
+    EXPECT_EQ(v.zoom, c.zoom) << c.keys;
+    EXPECT_EQ(v.limit, c.limit) << c.keys;
+  }
+}
+
+TEST_F(CommandLoopTest, LimitIsHeldAtItsBoundsAndStillReRenders) {
+  // Each "." but the last comes with a key that stops its render at once.
+  for (int i = 0; i < 299; ++i) backend.script.push_back({{'.', 0x34}, {'x', 0x2D}});
+  backend.type(".");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(view_state().limit, 254);
+  EXPECT_EQ(pixel(100, 100), 255);
+
+  velmyr::testing::reset_program(backend);
+  backend.script.clear();
+  for (int i = 0; i < 19; ++i) backend.script.push_back({{',', 0x33}, {'x', 0x2D}});
+  backend.type(",");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(view_state().limit, 1);
+  for (int r = 0; r < 200; r += 7)
+    for (int c = 0; c < 200; c += 7) ASSERT_TRUE(pixel(c, r) == 1 || pixel(c, r) == 2);
+}
+
+TEST_F(CommandLoopTest, KeyDuringFirstRenderStopsItAndIsThrownAway) {
+  screen::push_key_event({'+', 0x4E});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(view_state().zoom, 100.0);
+  EXPECT_EQ(pixel(0, 0), 1);
+  EXPECT_EQ(pixel(100, 100), 0);  // never reached
+  EXPECT_EQ(pixel(1, 0), 0);
+}
+
+TEST_F(CommandLoopTest, SecondKeyAfterTheStoppingKeyReachesTheLoop) {
+  screen::push_key_event({'x', 0x2D});
+  screen::push_key_event({'+', 0x4E});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(view_state().zoom, 200.0);
+  EXPECT_EQ(pixel(100, 100), 16);
+}
+
+TEST_F(CommandLoopTest, RedirectedInputDrivesTheLoopAndItsEndEndsTheRun) {
+  backend.input_terminal = false;
+  // Every render stops at its first poll, which takes a byte: "x" stops the first picture, "+" zooms,
+  // "y" stops that render, "6" pans.
+  backend.input = "x+y6";
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(view_state().zoom, 100.0 * 2);
+  EXPECT_EQ(view_state().centre_re, kInitialStep / 2);
+  EXPECT_EQ(backend.output, "");
+}
+
+TEST_F(CommandLoopTest, NoDisplayEndsWithIllegalFunctionCall) {
+  backend.display_available = false;
+  backend.no_display_reason = "cannot open display";
+  EXPECT_EQ(run(), 0);
+  EXPECT_NE(backend.output.find("Illegal function call"), std::string::npos);
+  EXPECT_NE(backend.diagnostics.find("cannot open display"), std::string::npos);
+}
+
+TEST_F(CommandLoopTest, No87IsEchoedAtStart) {
+  backend.environment_variables["NO87"] = "software please";
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(backend.output.rfind("software please\r\n", 0), 0u);
+
+  velmyr::testing::reset_program(backend);
+  backend.output.clear();
+  backend.environment_variables["NO87"] = "";
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(backend.output, "");
+}
+
+TEST_F(CommandLoopTest, IdlePassesRestAndChangeNothing) {
+  for (int i = 0; i < 50; ++i) backend.script.push_back({});
+  EXPECT_EQ(run(), 0);
+  EXPECT_GE(backend.idle_waits, 50u);
+  EXPECT_EQ(view_state().zoom, 100.0);
+}
+
+}  // namespace
+}  // namespace velmyr::explorer

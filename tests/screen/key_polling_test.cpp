@@ -1,0 +1,96 @@
+#include "screen/key_polling.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/whole_program.h"
+
+namespace velmyr::screen {
+namespace {
+
+using velmyr::testing::ProgramTest;
+
+std::string text(const KeyText& k) { return std::string(k.view()); }
+
+class KeyPollingTest : public ProgramTest {};
+
+struct PollCase {
+  const char* name;
+  std::vector<KeyEvent> events;
+  std::vector<std::string> polls;  // the texts of successive polls
+  std::size_t left_waiting;
+};
+
+TEST_F(KeyPollingTest, PollsAsTable) {
+  using std::string;
+  const PollCase cases[] = {
+      {"no key", {}, {""}, 0},
+      {"digit", {{'8', 0x48}}, {"8"}, 0},
+      {"keypad 8, Num Lock off", {{0, 0x48}}, {string("\0\x48", 2)}, 0},
+      {"escape", {{27, 0x01}}, {"\x1b"}, 0},
+      {"F1", {{0, 0x3B}}, {string("\0\x3b", 2)}, 0},
+      {"F12", {{0, 0x86}}, {string("\0\x86", 2)}, 0},
+      {"Alt-A", {{0, 0x1E}}, {string("\0\x1e", 2)}, 0},
+      {"Shift-Tab", {{0, 0x0F}}, {string("\0\x0f", 2)}, 0},
+      {"Alt-Enter dropped", {{0, 0x1C}, {'5', 0x4C}}, {"", "5"}, 0},
+      {"Alt-Backspace dropped", {{0, 0x0E}}, {""}, 0},
+      {"break alone", {{0, 0}}, {""}, 0},
+      {"break then 5", {{0, 0}, {0, 0}, {'5', 0x06}}, {"5"}, 0},
+      {"Ctrl-C", {{3, 0x2E}}, {"\x03"}, 0},
+      {"code 253 dropped, next waits", {{0xFD, 0}, {'a', 0x1E}}, {""}, 1},
+      {"high codes pass", {{0x80, 0}, {0xFE, 0}, {0xFF, 0}}, {"\x80", "\xfe", "\xff"}, 0},
+      {"enhanced cursor block", {{0xE0, 0x48}, {0xF0, 0x50}}, {string("\0\x48", 2), string("\0\x50", 2)}, 0},
+      {"enhanced unpassed scan", {{0xE0, 0x4C}}, {""}, 0},
+      {"order kept", {{'+', 0}, {'-', 0}}, {"+", "-"}, 0},
+  };
+  for (const PollCase& c : cases) {
+    reset_keyboard_state();
+    for (const KeyEvent& e : c.events) push_key_event(e);
+    for (const std::string& expect : c.polls) EXPECT_EQ(text(poll_key()), expect) << c.name;
+    EXPECT_EQ(keyboard_state().count, c.left_waiting) << c.name;
+  }
+}
+
+TEST(PassedScanCodes, ExactlyTheListedSet) {
+  std::vector<int> expected = {0x03, 0x0F};
+  for (int s = 0x10; s <= 0x19; ++s) expected.push_back(s);
+  for (int s = 0x1E; s <= 0x26; ++s) expected.push_back(s);
+  for (int s = 0x2C; s <= 0x32; ++s) expected.push_back(s);
+  for (int s = 0x3B; s <= 0x44; ++s) expected.push_back(s);
+  for (int s : {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53}) expected.push_back(s);
+  for (int s = 0x54; s <= 0x8C; ++s) expected.push_back(s);
+  ASSERT_EQ(expected.size(), 105u);
+  for (int s = 0; s < 256; ++s) {
+    const bool listed = std::find(expected.begin(), expected.end(), s) != expected.end();
+    EXPECT_EQ(is_passed_scan_code(static_cast<std::uint8_t>(s)), listed) << "scan " << s;
+  }
+}
+
+TEST_F(KeyPollingTest, TypeAheadHoldsFifteen) {
+  for (int i = 0; i < 20; ++i) push_key_event({static_cast<std::uint8_t>('a' + i), 0});
+  std::string got;
+  for (KeyText k = poll_key(); !k.empty(); k = poll_key()) got += text(k);
+  EXPECT_EQ(got, "abcdefghijklmno");
+}
+
+TEST_F(KeyPollingTest, RedirectedInputGivesOneBytePerPollThenEndsTheRun) {
+  run_state().input_redirected = true;
+  backend.input = std::string("a\0\xfd", 3);
+  push_key_event({'z', 0});  // the keyboard is not read while input is redirected
+  EXPECT_EQ(text(poll_key()), "a");
+  EXPECT_EQ(text(poll_key()), std::string("\0", 1));
+  EXPECT_EQ(text(poll_key()), "\xfd");
+  try {
+    poll_key();
+    ADD_FAILURE() << "end of input did not end the run";
+  } catch (const RunEnded& end) {
+    EXPECT_EQ(end.exit_code, 0);
+    EXPECT_EQ(run_state().error_number, 0);
+  }
+  EXPECT_EQ(backend.output, "");
+}
+
+}  // namespace
+}  // namespace velmyr::screen
