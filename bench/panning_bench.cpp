@@ -1,0 +1,74 @@
+#include <benchmark/benchmark.h>
+
+#include "explorer/panning.h"
+#include "explorer/renderers.h"
+#include "explorer/view_state.h"
+#include "platform/backend.h"
+#include "platform/headless_backend.h"
+#include "screen/block_copy.h"
+#include "screen/indexed_screen.h"
+#include "screen/key_polling.h"
+#include "screen/run_start_end.h"
+
+namespace {
+
+using namespace velmyr;
+
+// An interior view at the highest limit: every pixel runs all 255 updates, the frame's worst case.
+void start_interior_view() {
+  static platform::HeadlessBackend backend;
+  platform::set_backend(&backend);
+  platform::reset_display_clock();
+  screen::reset_screen_state();
+  screen::reset_run_state();
+  screen::reset_keyboard_state();
+  explorer::reset_view_state();
+  screen::set_screen_mode(13);
+  explorer::ViewState& v = explorer::view_state();
+  v.centre_re = -0.2;
+  v.centre_im = 0.0;
+  v.step = 1.0 / 512;
+  v.limit = 254;
+}
+
+// One pan: save, restore and one 200-pixel column. Right and left alternate so the view stays put.
+void BM_PanView(benchmark::State& state) {
+  start_interior_view();
+  explorer::render_frame();
+  explorer::ViewState& v = explorer::view_state();
+  bool right = true;
+  for (auto _ : state) {
+    v.centre_re = right ? v.centre_re + v.step : v.centre_re - v.step;
+    explorer::pan_view(right ? explorer::PanDirection::right : explorer::PanDirection::left);
+    right = !right;
+    benchmark::DoNotOptimize(screen::screen_state().memory.data());
+  }
+}
+BENCHMARK(BM_PanView)->Unit(benchmark::kMicrosecond);
+
+// The same view drawn whole, with no key to stop it.
+void BM_RenderFrame(benchmark::State& state) {
+  start_interior_view();
+  for (auto _ : state) {
+    explorer::render_frame();
+    benchmark::DoNotOptimize(screen::screen_state().memory.data());
+  }
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
+
+// The block moves of a pan alone, without the strip.
+void BM_PanBlockMoves(benchmark::State& state) {
+  start_interior_view();
+  auto& buffer = explorer::block_buffer();
+  for (auto _ : state) {
+    screen::set_first_point(1, 0);
+    screen::set_second_point(199, 199);
+    screen::save_block(buffer, 1);
+    screen::set_first_point(0, 0);
+    screen::restore_block(buffer, 1, screen::BlockAction::copy);
+    benchmark::DoNotOptimize(screen::screen_state().memory.data());
+  }
+}
+BENCHMARK(BM_PanBlockMoves)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "explorer/panning.h"
+
+#include <span>
+
+#include "explorer/renderers.h"
+#include "numeric/code_location.h"
+#include "screen/block_copy.h"
+
+namespace velmyr::explorer {
+
+namespace {
+
+// One pan: the block kept (corners inclusive), where its top-left pixel goes, and the strip that
+// comes into view (inclusive).
+struct PanPlan {
+  std::int16_t from_x1, from_y1, from_x2, from_y2;
+  std::int16_t to_x, to_y;
+  std::int16_t strip_x1, strip_y1, strip_x2, strip_y2;
+};
+
+constexpr PanPlan plan_for(PanDirection direction) {
+  switch (direction) {
+    case PanDirection::up:
+      return {0, 0, 199, 198, 0, 1, 0, 0, 199, 0};
+    case PanDirection::down:
+      return {0, 1, 199, 199, 0, 0, 0, 199, 199, 199};
+    case PanDirection::left:
+      return {0, 0, 198, 199, 1, 0, 0, 0, 0, 199};
+    case PanDirection::right:
+      return {1, 0, 199, 199, 0, 0, 199, 0, 199, 199};
+  }
+  return {};
+}
+
+std::array<std::int16_t, kBlockBufferWords> the_block_buffer{};
+
+}  // namespace
+
+std::array<std::int16_t, kBlockBufferWords>& block_buffer() { return the_block_buffer; }
+
+void pan_view(PanDirection direction) {
+  numeric::ProcedureScope scope{numeric::CodeUnit::pan_view};
+  const PanPlan plan = plan_for(direction);
+  const std::span<std::int16_t> store{the_block_buffer};
+
+  // The whole block is in the store before any of it is put back, so the overlap is harmless.
+  numeric::at_site(1);
+  screen::set_first_point(plan.from_x1, plan.from_y1);
+  numeric::at_site(2);
+  screen::set_second_point(plan.from_x2, plan.from_y2);
+  numeric::at_site(3);
+  screen::save_block(store, 1);
+  numeric::at_site(4);
+  screen::set_first_point(plan.to_x, plan.to_y);
+  numeric::at_site(5);
+  screen::restore_block(store, 1, screen::BlockAction::copy);
+  numeric::at_site(6);
+  render_rect(plan.strip_x1, plan.strip_y1, plan.strip_x2, plan.strip_y2);
+}
+
+}  // namespace velmyr::explorer
