@@ -1,0 +1,80 @@
+#include "numeric/digit_generation.h"
+
+#include <bit>
+#include <cstdlib>
+
+#include "numeric/digit_extended_product.h"
+#include "numeric/pow10_table.h"
+
+namespace velmyr::numeric {
+
+namespace {
+
+// 922 * 2^-64, just under half a unit of the 16th digit of a value in [0.1, 1).
+constexpr std::uint64_t kAddendUnits = 922;
+// 1 - 922 * 2^-64: significand FFFFFFFFFFFFFC66h with value significand * 2^-64.
+constexpr Working kRenormaliseThreshold{0xFFFFFFFFFFFFFC66u, kExponentBias - 1};
+// The extended value nearest to 0.1: significand * 2^-67.
+constexpr Working kOneTenth{0xCCCCCCCCCCCCCCCDu, kExponentBias - 4};
+
+constexpr bool at_least(Working a, Working b) {
+  return a.sign_exponent != b.sign_exponent ? a.sign_exponent > b.sign_exponent
+                                            : a.significand >= b.significand;
+}
+
+}  // namespace
+
+Working widen_to_extended(double a) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(a);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const int field = static_cast<int>((bits >> 52) & 0x7FF);
+  if (field == 0) {
+    // Subnormal: fraction * 2^-1074, shifted up until its top bit is the integer bit.
+    const int shift = std::countl_zero(fraction);
+    return Working{fraction << shift, static_cast<std::uint16_t>(kExponentBias + 63 - 1074 - shift)};
+  }
+  return Working{(fraction | (std::uint64_t{1} << 52)) << 11,
+                 static_cast<std::uint16_t>(field - 1023 + kExponentBias)};
+}
+
+SixteenDigits generate_digits(double a) {
+  // Step 1: a in the extended format.
+  Working s = widen_to_extended(a);
+
+  // Step 2: estimate the decimal exponent from the binary exponent and the top significand byte.
+  int k = estimate_decimal_exponent(s.sign_exponent, static_cast<int>(s.significand >> 56));
+
+  // Step 3: s = a * 10^-k, one rounded product per nonzero octal digit of |k| (|k| <= 323).
+  const std::array<Working, kPow10TableSize>& table = k > 0 ? kPow10Negative : kPow10Positive;
+  const int magnitude = std::abs(k);
+  const int octal[3] = {magnitude & 7, (magnitude >> 3) & 7, magnitude >> 6};
+  for (int group = 0; group < 3; ++group) {
+    if (octal[group] != 0) {
+      s = multiply_extended(s, table[static_cast<std::size_t>(7 * group + octal[group] - 1)]);
+    }
+  }
+
+  // Step 4: renormalise, so that adding the addend cannot carry into a 17th digit.
+  if (at_least(s, kRenormaliseThreshold)) {
+    ++k;
+    s = multiply_extended(s, kOneTenth);
+  }
+
+  // Step 5: s * 2^72 is an integer below 2^72 (s is at least 0.0999, so its biased exponent is at
+  // least 16,379). Add the addend in that fixed point and take the digits off by multiplying by ten.
+  constexpr int kFractionBits = 72;
+  DigitUint128 fixed = static_cast<DigitUint128>(s.significand)
+                       << (s.sign_exponent - (kExponentBias + 63 - kFractionBits));
+  fixed += static_cast<DigitUint128>(kAddendUnits) << (kFractionBits - 64);
+  constexpr DigitUint128 kFractionMask = (static_cast<DigitUint128>(1) << kFractionBits) - 1;
+  SixteenDigits result;
+  for (char& digit : result.digits) {
+    fixed *= 10;
+    digit = static_cast<char>('0' + static_cast<int>(fixed >> kFractionBits));
+    fixed &= kFractionMask;
+  }
+  result.exponent = k;
+  return result;
+}
+
+}  // namespace velmyr::numeric
