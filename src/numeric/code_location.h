@@ -6,9 +6,19 @@
 
 namespace velmyr::numeric {
 
-// Code units: one number for each procedure of the program, fixed when it is built. An error report
-// names the unit that was running and the call site inside it, so the same fault at the same place
-// always reports the same address.
+// The place in the program's code that an error report names, printed as SSSS:OOOO. On this platform
+// the segment is the code unit (the procedure that was running) and the offset the call site inside
+// it, so the same failure at the same place always reports the same address. 0000:0000 is the start
+// of the run, before the main program has been entered.
+struct CodeLocation {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+  friend bool operator==(const CodeLocation&, const CodeLocation&) = default;
+};
+
+// Code units: one number for each procedure of the program, given by hand here and never reused, so
+// that reports stay comparable from build to build. Units are 100h apart in the order the procedures
+// were written; a new procedure takes the next free number.
 enum class CodeUnit : std::uint16_t {
   main_program = 0x1000,
   render_frame = 0x1100,
@@ -18,7 +28,8 @@ enum class CodeUnit : std::uint16_t {
   status_panel = 0x1500,
 };
 
-// Marks a procedure as running for its lifetime and puts the caller's unit back when it returns.
+// Marks a procedure as running for its lifetime and puts the caller's unit and call site back when it
+// returns. Call site 0 is the procedure's entry, before its first marked call.
 class ProcedureScope {
  public:
   explicit ProcedureScope(CodeUnit unit)
@@ -38,8 +49,13 @@ class ProcedureScope {
   std::uint16_t saved_site_;
 };
 
-// Records the call site about to run inside the current procedure (numbers count up from 1 within a
-// procedure, in the order the calls stand in its source).
+// Records the call site about to run inside the current procedure: sites count up from 1 within a
+// procedure, in the order the calls stand in its source, and a site names every service call and
+// real-arithmetic step up to the next marked site.
 inline void at_site(std::uint16_t site) { screen::run_state().call_site = site; }
+
+inline CodeLocation current_location() {
+  return {screen::run_state().code_unit, screen::run_state().call_site};
+}
 
 }  // namespace velmyr::numeric

@@ -1,6 +1,8 @@
 #include "platform/backend.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace velmyr::platform {
 
@@ -21,6 +23,8 @@ DisplayClock& display_clock() {
 }
 
 }  // namespace
+
+void Backend::sleep_ms(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 Backend& backend() {
   Backend* b = display_clock().backend;

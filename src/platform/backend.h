@@ -34,6 +34,15 @@ class Backend {
   // One byte of standard input, waiting for it; nothing at end of input.
   virtual std::optional<std::uint8_t> read_input_byte() = 0;
   virtual void write_output(std::string_view bytes) = 0;
+  // Everything written so far reaches the file, pipe or terminal of standard output by the time this
+  // returns (a report must survive the exit that follows it).
+  virtual void flush_output() {}
+  // While the display is open: the console text written since it opened, to be drawn over the picture
+  // (not into screen memory) at every refresh until the display closes. Each call passes the whole
+  // text so far and the screen should show it at once.
+  virtual void show_console_text(std::string_view all_text_so_far) { (void)all_text_so_far; }
+  // Rests for a fixed short time (the pause before the exit prompt's key wait).
+  virtual void sleep_ms(std::uint32_t ms);
   virtual void write_diagnostic(std::string_view line) = 0;  // standard error
   virtual std::optional<std::string> environment(const char* name) = 0;
 

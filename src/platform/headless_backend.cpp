@@ -31,6 +31,7 @@ void HeadlessBackend::pump_events() {
 
 void HeadlessBackend::wait_idle() {
   ++idle_waits;
+  if (on_idle_wait) on_idle_wait();
   pump_events();
   if (!script.empty()) {
     for (const screen::KeyEvent& e : script.front()) screen::push_key_event(e);
@@ -46,6 +47,16 @@ std::uint64_t HeadlessBackend::now_ms() { return ++clock_ms; }
 std::optional<std::uint8_t> HeadlessBackend::read_input_byte() {
   if (input_position >= input.size()) return std::nullopt;
   return static_cast<std::uint8_t>(input[input_position++]);
+}
+
+void HeadlessBackend::show_console_text(std::string_view all_text_so_far) {
+  console_text.assign(all_text_so_far);
+  ++console_text_shows;
+}
+
+void HeadlessBackend::sleep_ms(std::uint32_t ms) {
+  slept_ms += ms;
+  clock_ms += ms;
 }
 
 void HeadlessBackend::write_diagnostic(std::string_view line) {

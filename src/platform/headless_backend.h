@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,10 +35,18 @@ class HeadlessBackend : public Backend {
   std::string diagnostics;
   std::map<std::string, std::string> environment_variables;
 
+  std::size_t flushed_output_bytes = 0;  // output.size() at the last flush
+  std::string console_text;              // the last text handed over to draw over the picture
+  std::uint64_t console_text_shows = 0;
+  std::uint64_t slept_ms = 0;
+
   bool break_disabled = false;
   std::uint64_t presents = 0;
   std::uint64_t pumps = 0;
   std::uint64_t idle_waits = 0;
+  // Test hook, called first thing in every idle wait: once per command-loop pass that got no key,
+  // and once per rest of the exit prompt. It may read the program's records and extend the script.
+  std::function<void()> on_idle_wait;
   std::uint64_t clock_ms = 0;
 
   // Pushes a plain character key step: one event per character.
@@ -53,6 +62,10 @@ class HeadlessBackend : public Backend {
   bool output_is_terminal() override { return output_terminal; }
   std::optional<std::uint8_t> read_input_byte() override;
   void write_output(std::string_view bytes) override { output.append(bytes); }
+  void flush_output() override { flushed_output_bytes = output.size(); }
+  void show_console_text(std::string_view all_text_so_far) override;
+  // Sleeping moves the clock on and takes no time.
+  void sleep_ms(std::uint32_t ms) override;
   void write_diagnostic(std::string_view line) override;
   std::optional<std::string> environment(const char* name) override;
   void disable_break() override { break_disabled = true; }

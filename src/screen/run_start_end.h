@@ -13,10 +13,14 @@ struct RunState {
   bool output_redirected = false;
   std::uint16_t start_mode = 3;
   bool start_break_setting = false;
+  // Start-up switched the terminal's break key off, so the end puts it back.
+  bool break_changed = false;
   // Where the run is: the code unit (procedure) running and the call site inside it, kept so that an
   // error report can name the place of the failure.
   std::uint16_t code_unit = 0;
   std::uint16_t call_site = 0;
+  // Console text written while the graphics window shows, drawn over the picture until it closes.
+  std::string console_text;
 };
 
 namespace detail {
@@ -34,7 +38,12 @@ struct RunEnded {
 void start_run();
 
 [[noreturn]] void end_program();
-// Steps 2 onward of the end sequence, entered by end_program and by error reports.
+// Steps 2 onward of the end sequence, entered by end_program and by error reports: the exit prompt
+// when error_number is set and neither standard input nor output is redirected, then the display
+// restore, the break setting, and exit code 0.
 [[noreturn]] void run_end_sequence();
+// The end sequence without the exit prompt, for start-up failures (exit code 0) and the start-up
+// layer's fatal reports (exit code 255). Puts back only what start-up changed.
+[[noreturn]] void run_end_sequence_without_prompt(int exit_code);
 
 }  // namespace velmyr::screen
