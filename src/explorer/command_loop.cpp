@@ -113,7 +113,6 @@ int run_program() {
     screen::start_run();
     run_explorer();
   } catch (const screen::RunEnded& end) {
-    platform::backend().write_output("");
     return end.exit_code;
   }
 }
