@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/png_screenshot.h"
 #include "platform/sdl_console_overlay.h"
 #include "platform/sdl_frame_conversion.h"
 #include "platform/sdl_key_input.h"
@@ -53,6 +54,7 @@ class SdlBackend : public Backend {
   static void write_all(int fd, std::string_view bytes);
   void handle_event(const SDL_Event& event);
   void present_if_due();
+  void save_screenshot_and_say_where();
   bool shows(const screen::ScreenState& screen) const;
 
   SDL_Window* window_ = nullptr;
@@ -182,6 +184,10 @@ void SdlBackend::handle_event(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
+      // Print Screen is the user's, never the explorer's: it saves the screen as a PNG.
+      if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN && event.key.repeat == 0) {
+        save_screenshot_and_say_where();
+      }
       key_input_.key_down(event.key.keysym);
       break;
     case SDL_TEXTINPUT:
@@ -190,6 +196,18 @@ void SdlBackend::handle_event(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void SdlBackend::save_screenshot_and_say_where() {
+  const std::string name = save_screenshot(screen::screen_state());
+  if (name.empty()) {
+    write_diagnostic("velmyr: the screenshot could not be saved in the current directory");
+    return;
+  }
+  char directory[4096];
+  const std::string where =
+      getcwd(directory, sizeof directory) != nullptr ? std::string(directory) + "/" + name : name;
+  write_diagnostic("velmyr: screenshot saved as " + where);
 }
 
 void SdlBackend::pump_events() {
