@@ -33,6 +33,9 @@ class Backend {
   virtual bool output_is_terminal() = 0;
   // One byte of standard input, waiting for it; nothing at end of input.
   virtual std::optional<std::uint8_t> read_input_byte() = 0;
+  // One key typed at the console, without echo and without waiting for Enter; for the exit prompt
+  // when no window is showing.
+  virtual std::optional<std::uint8_t> read_console_key() { return read_input_byte(); }
   virtual void write_output(std::string_view bytes) = 0;
   // Everything written so far reaches the file, pipe or terminal of standard output by the time this
   // returns (a report must survive the exit that follows it).

@@ -1,6 +1,7 @@
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,7 @@ class SdlBackend : public Backend {
   bool input_is_terminal() override { return isatty(STDIN_FILENO) == 1; }
   bool output_is_terminal() override { return isatty(STDOUT_FILENO) == 1; }
   std::optional<std::uint8_t> read_input_byte() override;
+  std::optional<std::uint8_t> read_console_key() override;
   void write_output(std::string_view bytes) override { write_all(STDOUT_FILENO, bytes); }
   void show_console_text(std::string_view all_text_so_far) override;
   void write_diagnostic(std::string_view line) override;
@@ -255,6 +257,19 @@ std::optional<std::uint8_t> SdlBackend::read_input_byte() {
     if (n < 0 && errno == EINTR) continue;
     return std::nullopt;
   }
+}
+
+std::optional<std::uint8_t> SdlBackend::read_console_key() {
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return read_input_byte();
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  const std::optional<std::uint8_t> key = read_input_byte();
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return key;
 }
 
 void SdlBackend::write_all(int fd, std::string_view bytes) {

@@ -39,7 +39,7 @@ void exit_prompt() {
     platform::present_now();
     wait_for_key_event();
   } else {
-    (void)b.read_input_byte();
+    (void)b.read_console_key();
   }
   write_console("\r\n");
 }
