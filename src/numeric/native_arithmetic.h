@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "numeric/error_reports.h"
+#include "numeric/escape_bound.h"
 #include "numeric/working_format.h"
 
 namespace velmyr::numeric {
@@ -19,7 +20,15 @@ namespace velmyr::numeric {
 #if VELMYR_HAVE_NATIVE_EXTENDED
 
 // The host's double-extended type, used directly. Valid only while the processor runs with a 64-bit
-// significand and rounding to nearest (checked by native_arithmetic_usable at start).
+// significand, rounding to nearest and every exception masked (load_native_settings): faults are
+// found from the results, the same way the software backend finds them from its flags.
+//
+// One fault is found late, for speed: an add, subtract or multiply that overflows returns infinity
+// and leaves the processor's sticky overflow flag set; the fault is raised where that infinity is
+// next looked at: a store, comparison, division, conversion, power or settle (the facade settles
+// every result). The error number is the same ("Overflow"), and every expression of the explorer
+// ends in a store or comparison, so runs fault exactly as with a check after every operation.
+// Every other fault is raised by the operation itself.
 struct NativeArithmetic {
   using Value = long double;
 
@@ -27,23 +36,27 @@ struct NativeArithmetic {
 
   static double store(Value v) {
     const double d = static_cast<double>(v);
-    if (__builtin_expect(std::isinf(d) || std::isnan(d), 0)) {
-      if (!std::isinf(v)) raise_error(kOverflow);
-    }
+    if (!finite(d)) [[unlikely]]
+      return store_beyond_range(v, d);
     return d;
   }
 
-  static Value checked(Value r) {
-    if (__builtin_expect(std::isnan(r), 0)) raise_error(kOverflow);
-    return r;
-  }
-  static Value add(Value a, Value b) { return checked(a + b); }
-  static Value sub(Value a, Value b) { return checked(a - b); }
-  static Value mul(Value a, Value b) { return checked(a * b); }
+  // A NaN result means an invalid operation (a NaN operand counts as one).
+  static Value add(Value a, Value b) { return not_nan(a + b); }
+  static Value sub(Value a, Value b) { return not_nan(a - b); }
+  static Value mul(Value a, Value b) { return not_nan(a * b); }
   static Value div(Value a, Value b) {
-    if (b == 0 && !std::isnan(a) && a != 0) raise_error(kDivisionByZero);
+    if (!finite(a) || !finite(b) || b == 0) [[unlikely]]
+      return divide_special(a, b);
     return checked(a / b);
   }
+  // v, after raising the overflow fault that an infinite v may still carry.
+  static Value settle(Value v) {
+    if (!finite(v)) [[unlikely]]
+      settle_non_finite(v);
+    return v;
+  }
+  static Value negate(Value v) { return -v; }
 
   static Value to_real(std::int32_t n) { return static_cast<Value>(n); }
 
@@ -61,32 +74,80 @@ struct NativeArithmetic {
   }
 
   static Ordering compare_reals(Value a, Value b) {
-    if (std::isnan(a) || std::isnan(b)) raise_error(kOverflow);
+    if (!finite(a) || !finite(b)) [[unlikely]]
+      compare_special(a, b);
     return a < b ? Ordering::less : (a > b ? Ordering::greater : Ordering::equal);
   }
 
-  static Value truncate_real(Value v) { return ::truncl(v); }
-  static Value floor_real(Value v) { return ::floorl(v); }
+  static Value truncate_real(Value v) { return not_nan(std::trunc(v)); }
+  static Value floor_real(Value v) { return not_nan(std::floor(v)); }
+  // The nearest integer, ties to even, as a real.
+  static Value round_real(Value v) { return not_nan(std::nearbyint(v)); }
 
   static std::int16_t round_to_int16(Value v) {
-    const Value r = ::nearbyintl(v);
-    if (!(r >= -32768.0L && r <= 32767.0L)) raise_error(kOverflow);
+    const Value r = std::nearbyint(v);
+    if (!(r >= -32768.0L && r <= 32767.0L)) [[unlikely]]
+      fault(kOverflow);
     return static_cast<std::int16_t>(r);
   }
   static std::int32_t round_to_int32(Value v) {
-    const Value r = ::nearbyintl(v);
-    if (!(r >= -2147483648.0L && r <= 2147483647.0L)) raise_error(kOverflow);
+    const Value r = std::nearbyint(v);
+    if (!(r >= -2147483648.0L && r <= 2147483647.0L)) [[unlikely]]
+      fault(kOverflow);
     return static_cast<std::int32_t>(r);
   }
 
+  // r x 2^n for a normal r within [1/2, 2) and |n| <= 32,767, rounded once; overflow is reported in
+  // status instead of faulting.
+  static Value scale_by_power_of_two(Value r, std::int32_t n, FaultFlags& status);
+
   static Value raise_to_power(Value x, Value y);
-  // The escape test: z_re^2.0 + z_im^2.0, each by the power rule, compared with 4.0 unrounded.
+
+  // The escape test: z_re^2.0 + z_im^2.0 by the power rule, unrounded, compared with 4.0. The
+  // product sum decides outside the window of escape_bound.h; the power rule decides inside it.
   static bool escaped(double z_re, double z_im) {
-    const Value s = add(raise_to_power(z_re, 2.0L), raise_to_power(z_im, 2.0L));
-    return compare_reals(s, 4.0L) != Ordering::less;
+    const Value re = z_re;
+    const Value im = z_im;
+    // s - 4 is exact near 4, and rounding elsewhere cannot move it across the window's ends.
+    const Value d = (re * re + im * im) - 4.0L;
+    if (d < -kWindow) return false;
+    if (d > kWindow && finite(d)) return true;
+    return escaped_by_power_rule(z_re, z_im);
   }
+  static bool escaped_by_power_rule(double z_re, double z_im);
+
+ private:
+  static constexpr Value kWindow = 0x1p-58L;
+  static_assert(kEscapeWindowExponent == -58, "kWindow is 2^kEscapeWindowExponent");
+
+  // v - v is 0 for finite v and NaN for infinities and NaNs; unlike a comparison with the largest
+  // value, it needs no 80-bit constant from memory.
+  template <class T>
+  static bool finite(T v) {
+    return v - v == 0;
+  }
+  static Value not_nan(Value r) {
+    if (r != r) [[unlikely]]
+      fault(kOverflow);
+    return r;
+  }
+  // The quotient of finite operands: infinite only by overflow.
+  static Value checked(Value r) {
+    if (!finite(r)) [[unlikely]]
+      fault(kOverflow);
+    return r;
+  }
+  static Value divide_special(Value a, Value b);
+  static double store_beyond_range(Value v, double d);
+  static void settle_non_finite(Value v);
+  static void compare_special(Value a, Value b);
+  // Ends the run with error `number`, clearing the processor's sticky exception flags first.
+  [[noreturn]] static void fault(std::uint16_t number);
 };
 
+// Puts the processor's settings for the native backend in force: 64-bit significand, rounding to
+// nearest, every exception masked. Called at start and after every run-time error.
+void load_native_settings();
 // True when the processor evaluates long double with a 64-bit significand and rounds to nearest.
 bool native_arithmetic_usable();
 

@@ -7,29 +7,58 @@ ArithmeticState& arithmetic_state() {
   return state;
 }
 
-void start_real_arithmetic(bool software_requested) {
-  (void)software_requested;
-  arithmetic_state().backend = Backend::native;
+void load_arithmetic_settings() {
+#if VELMYR_HAVE_NATIVE_EXTENDED
+  load_native_settings();
+#endif
 }
 
-namespace {
-using N = NativeArithmetic;
-Working w(N::Value v) { return N::to_working(v); }
-N::Value v(Working x) { return N::to_value(x); }
-}  // namespace
+void start_real_arithmetic(bool software_requested) {
+  load_arithmetic_settings();
+#if VELMYR_HAVE_NATIVE_EXTENDED
+  const bool native = !software_requested && native_arithmetic_usable();
+#else
+  const bool native = false;
+  (void)software_requested;
+#endif
+  arithmetic_state().backend = native ? Backend::native : Backend::software;
+}
 
-Working load(double d) { return w(N::load(d)); }
-double store(Working x) { return N::store(v(x)); }
-Working add(Working a, Working b) { return w(N::add(v(a), v(b))); }
-Working sub(Working a, Working b) { return w(N::sub(v(a), v(b))); }
-Working mul(Working a, Working b) { return w(N::mul(v(a), v(b))); }
-Working div(Working a, Working b) { return w(N::div(v(a), v(b))); }
-Working to_real(std::int32_t n) { return w(N::to_real(n)); }
-std::int16_t round_to_int16(Working x) { return N::round_to_int16(v(x)); }
-std::int32_t round_to_int32(Working x) { return N::round_to_int32(v(x)); }
-Working truncate_real(Working x) { return w(N::truncate_real(v(x))); }
-Working floor_real(Working x) { return w(N::floor_real(v(x))); }
-Ordering compare_reals(Working a, Working b) { return N::compare_reals(v(a), v(b)); }
-Working raise_to_power(Working x, Working y) { return w(N::raise_to_power(v(x), v(y))); }
+// Each facade operation runs its backend's operation on the backend's own value type; working
+// results are settled, so that every fault is raised before a result leaves the facade.
+#define VELMYR_DISPATCH(expression)        \
+  with_arithmetic([&](auto backend_type) { \
+    using B = decltype(backend_type);      \
+    return expression;                     \
+  })
+
+Working load(double d) { return VELMYR_DISPATCH(B::to_working(B::load(d))); }
+double store(Working w) { return VELMYR_DISPATCH(B::store(B::to_value(w))); }
+Working add(Working a, Working b) {
+  return VELMYR_DISPATCH(B::to_working(B::settle(B::add(B::to_value(a), B::to_value(b)))));
+}
+Working sub(Working a, Working b) {
+  return VELMYR_DISPATCH(B::to_working(B::settle(B::sub(B::to_value(a), B::to_value(b)))));
+}
+Working mul(Working a, Working b) {
+  return VELMYR_DISPATCH(B::to_working(B::settle(B::mul(B::to_value(a), B::to_value(b)))));
+}
+Working div(Working a, Working b) {
+  return VELMYR_DISPATCH(B::to_working(B::settle(B::div(B::to_value(a), B::to_value(b)))));
+}
+Working to_real(std::int32_t n) { return VELMYR_DISPATCH(B::to_working(B::to_real(n))); }
+std::int16_t round_to_int16(Working w) { return VELMYR_DISPATCH(B::round_to_int16(B::to_value(w))); }
+std::int32_t round_to_int32(Working w) { return VELMYR_DISPATCH(B::round_to_int32(B::to_value(w))); }
+Working truncate_real(Working w) { return VELMYR_DISPATCH(B::to_working(B::truncate_real(B::to_value(w)))); }
+Working floor_real(Working w) { return VELMYR_DISPATCH(B::to_working(B::floor_real(B::to_value(w)))); }
+Ordering compare_reals(Working a, Working b) {
+  return VELMYR_DISPATCH(B::compare_reals(B::to_value(a), B::to_value(b)));
+}
+Working raise_to_power(Working x, Working y) {
+  return VELMYR_DISPATCH(B::to_working(B::raise_to_power(B::to_value(x), B::to_value(y))));
+}
+bool escaped(double z_re, double z_im) { return VELMYR_DISPATCH(B::escaped(z_re, z_im)); }
+
+#undef VELMYR_DISPATCH
 
 }  // namespace velmyr::numeric

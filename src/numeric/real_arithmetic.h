@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "numeric/native_arithmetic.h"
+#include "numeric/soft_arithmetic.h"
 #include "numeric/working_format.h"
 
 namespace velmyr::numeric {
@@ -11,24 +12,26 @@ enum class Backend { native, software };
 
 // The one record of the arithmetic module: which backend evaluates expressions for this run.
 struct ArithmeticState {
-  Backend backend = Backend::native;
+  Backend backend = VELMYR_HAVE_NATIVE_EXTENDED ? Backend::native : Backend::software;
 };
 
 ArithmeticState& arithmetic_state();
 
 // Chooses the backend at start: software when asked for (NO87 set and non-empty) or when the host has
-// no usable 64-bit-significand type, native otherwise.
+// no usable 64-bit-significand type, native otherwise; then loads the arithmetic settings.
 void start_real_arithmetic(bool software_requested);
+// Loads the processor settings the native backend needs (at start and after a run-time error).
+void load_arithmetic_settings();
 
 // Calls f with the backend of this run as a type (NativeArithmetic or SoftArithmetic), so that hot
-// loops are compiled once per backend and pick one per call, not per operation.
+// loops are compiled once per backend and pick one per call, not per operation. Both calls of f
+// must return the same type.
 template <class F>
 decltype(auto) with_arithmetic(F&& f) {
 #if VELMYR_HAVE_NATIVE_EXTENDED
-  return f(NativeArithmetic{});
-#else
-  return f(NativeArithmetic{});
+  if (arithmetic_state().backend == Backend::native) return f(NativeArithmetic{});
 #endif
+  return f(SoftArithmetic{});
 }
 
 // Operations on working values for code off the hot paths; each dispatches to the run's backend.
@@ -45,5 +48,27 @@ Working truncate_real(Working w);
 Working floor_real(Working w);
 Ordering compare_reals(Working a, Working b);
 Working raise_to_power(Working x, Working y);
+// z_re^2.0 + z_im^2.0 >= 4.0, by the power rule.
+bool escaped(double z_re, double z_im);
+
+// The counted loop over a real counter with backend B: the bound is evaluated once, by the caller;
+// the counter starts at 0.0, the body runs while counter <= bound and gets the counter, and the
+// counter advances by 1.0, stored as binary64, after each pass.
+template <class B, class Body>
+void counted_real_loop(typename B::Value bound, Body&& body) {
+  for (double i = 0.0; B::compare_reals(B::load(i), bound) != Ordering::greater;
+       i = B::store(B::add(B::load(i), B::load(1.0)))) {
+    body(i);
+  }
+}
+
+// The same loop with the run's backend.
+template <class Body>
+void counted_real_loop(Working bound, Body&& body) {
+  with_arithmetic([&](auto b) {
+    using B = decltype(b);
+    counted_real_loop<B>(B::to_value(bound), body);
+  });
+}
 
 }  // namespace velmyr::numeric

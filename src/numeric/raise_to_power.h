@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include "numeric/power_kernel.h"
+#include "numeric/working_format.h"
+
+namespace velmyr::numeric {
+
+namespace power_rule {
+
+// Steps 2 and 3: either the answer of a special case (with its status) or the main path's base.
+struct PowerPlan {
+  bool main_path = false;
+  Working result{};
+  Working base{};       // |x| on the main path
+  bool negate = false;  // x < 0 with an odd integral y
+};
+PowerPlan plan_power(Working x, Working y, FaultFlags& status);
+
+// Step 5's test: |t| >= 32,767.5.
+bool beyond_scaling_range(Working t);
+
+// Step 9: invalid and zero-divide statuses raise "Illegal function call", overflow "Overflow".
+[[noreturn]] void raise_power_fault(FaultFlags status);
+inline void judge(FaultFlags status) {
+  if (status.any()) [[unlikely]]
+    raise_power_fault(status);
+}
+
+}  // namespace power_rule
+
+// x raised to the power y with backend B doing the working-format steps. The operation keeps its
+// own statuses (overflow and underflow masked meanwhile) and judges them once, at step 9.
+template <class B>
+typename B::Value raise_to_power_with(typename B::Value x, typename B::Value y) {
+  using Value = typename B::Value;
+  FaultFlags status;
+  const Working wy = B::to_working(y);
+  const power_rule::PowerPlan plan = power_rule::plan_power(B::to_working(x), wy, status);
+  if (!plan.main_path) {
+    power_rule::judge(status);
+    return B::to_value(plan.result);
+  }
+  // Step 4: t = y log2|x|, in one rounding.
+  const Working t = power_kernel::y_log2_x(plan.base, wy, status);
+  Value r;
+  if (power_rule::beyond_scaling_range(t)) {
+    // Step 5.
+    if (!is_negative(t)) status.raise(FaultFlags::kOverflow);
+    r = B::to_value(is_negative(t) ? Working{0, 0} : Working{kIntegerBit, kMaxExponent});
+  } else {
+    // Step 6: t = n + f exactly, |f| <= 1/2.
+    const Value tv = B::to_value(t);
+    const Value n = B::round_real(tv);
+    const Working f = B::to_working(B::sub(tv, n));
+    // Step 7: r = 2^|f|, inverted for f < 0.
+    r = B::add(B::to_value(power_kernel::exp2_minus_one(absolute(f), status)), B::load(1.0));
+    if (is_negative(f) && f.significand != 0) r = B::div(B::load(1.0), r);
+    // Step 8.
+    r = B::scale_by_power_of_two(r, B::round_to_int32(n), status);
+    if (plan.negate) r = B::negate(r);
+  }
+  power_rule::judge(status);
+  return r;
+}
+
+// The escape test's literal rule: z_re^2.0 + z_im^2.0, unrounded, not less than 4.0.
+template <class B>
+bool escaped_by_power_rule_with(double z_re, double z_im) {
+  const typename B::Value two = B::load(2.0);
+  const typename B::Value s =
+      B::add(B::raise_to_power(B::load(z_re), two), B::raise_to_power(B::load(z_im), two));
+  return B::compare_reals(s, B::load(4.0)) != Ordering::less;
+}
+
+}  // namespace velmyr::numeric

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "numeric/escape_bound.h"
+#include "numeric/soft_arithmetic_core.h"
+#include "numeric/working_format.h"
+
+namespace velmyr::numeric {
+
+// Ends the run for the statuses of a software operation: invalid operation and overflow raise
+// "Overflow", division by zero "Division by zero".
+[[noreturn]] void raise_arithmetic_fault(FaultFlags flags);
+
+// The working format in integer arithmetic, bit for bit the results of NativeArithmetic, for hosts
+// without a usable double-extended type and for runs with NO87 set.
+struct SoftArithmetic {
+  using Value = Working;
+
+  static Value load(double d) { return soft::load_binary64(d); }
+  static double store(Value v) {
+    FaultFlags flags;
+    const std::uint64_t bits = soft::store_binary64(flags, v);
+    check(flags);
+    return std::bit_cast<double>(bits);
+  }
+
+  static Value add(Value a, Value b) {
+    FaultFlags flags;
+    const Value r = soft::add(flags, a, b);
+    check(flags);
+    return r;
+  }
+  static Value sub(Value a, Value b) {
+    FaultFlags flags;
+    const Value r = soft::subtract(flags, a, b);
+    check(flags);
+    return r;
+  }
+  static Value mul(Value a, Value b) {
+    FaultFlags flags;
+    const Value r = soft::multiply(flags, a, b);
+    check(flags);
+    return r;
+  }
+  static Value div(Value a, Value b) {
+    FaultFlags flags;
+    const Value r = soft::divide(flags, a, b);
+    check(flags);
+    return r;
+  }
+  static Value negate(Value v) { return negated(v); }
+  // Every fault is raised by its own operation, so there is nothing left to settle.
+  static Value settle(Value v) { return v; }
+
+  static Value to_real(std::int32_t n) { return soft::from_integer(n); }
+  static Value to_value(Working w) { return w; }
+  static Working to_working(Value v) { return v; }
+
+  static Ordering compare_reals(Value a, Value b) {
+    FaultFlags flags;
+    const Ordering r = soft::compare(flags, a, b);
+    check(flags);
+    return r;
+  }
+
+  static Value truncate_real(Value v) { return integral(v, soft::IntegerRounding::toward_zero); }
+  static Value floor_real(Value v) { return integral(v, soft::IntegerRounding::down); }
+  static Value round_real(Value v) { return integral(v, soft::IntegerRounding::nearest_even); }
+
+  static std::int16_t round_to_int16(Value v) { return static_cast<std::int16_t>(integer(v, -32768, 32767)); }
+  static std::int32_t round_to_int32(Value v) {
+    return static_cast<std::int32_t>(integer(v, -2147483648LL, 2147483647LL));
+  }
+
+  // r x 2^n for a normal r, rounded once; overflow is reported in status instead of faulting.
+  static Value scale_by_power_of_two(Value r, std::int32_t n, FaultFlags& status) {
+    return soft::round_pack_working(status, is_negative(r), exponent_field(r) + n, r.significand, 0);
+  }
+
+  static Value raise_to_power(Value x, Value y);
+
+  // The escape test, decided like NativeArithmetic::escaped: the product sum outside the window of
+  // escape_bound.h, the power rule inside it. The product sum's statuses are not faults: a NaN or
+  // infinity it meets goes on to the power rule, which reports it.
+  static bool escaped(double z_re, double z_im) {
+    FaultFlags ignored;
+    const Working re = soft::load_binary64(z_re);
+    const Working im = soft::load_binary64(z_im);
+    const Working s = soft::add(ignored, soft::multiply(ignored, re, re), soft::multiply(ignored, im, im));
+    // s is +0 or positive (or a NaN), so (sign and exponent, significand) orders it.
+    const soft::Uint128 key = (static_cast<soft::Uint128>(s.sign_exponent) << 64) | s.significand;
+    if (key < kWindowLowKey) return false;
+    if (key > kWindowHighKey && exponent_field(s) != kMaxExponent) return true;
+    return escaped_by_power_rule(z_re, z_im);
+  }
+  static bool escaped_by_power_rule(double z_re, double z_im);
+
+ private:
+  static constexpr soft::Uint128 kWindowLowKey =
+      (static_cast<soft::Uint128>(kEscapeWindowLow.sign_exponent) << 64) | kEscapeWindowLow.significand;
+  static constexpr soft::Uint128 kWindowHighKey =
+      (static_cast<soft::Uint128>(kEscapeWindowHigh.sign_exponent) << 64) | kEscapeWindowHigh.significand;
+
+  static void check(FaultFlags flags) {
+    if (flags.any()) [[unlikely]]
+      raise_arithmetic_fault(flags);
+  }
+  static Value integral(Value v, soft::IntegerRounding direction) {
+    FaultFlags flags;
+    const Value r = soft::round_to_integral(flags, v, direction);
+    check(flags);
+    return r;
+  }
+  static std::int64_t integer(Value v, std::int64_t lowest, std::int64_t highest) {
+    FaultFlags flags;
+    const std::int64_t r = soft::round_to_integer(flags, v, lowest, highest);
+    check(flags);
+    return r;
+  }
+};
+
+}  // namespace velmyr::numeric

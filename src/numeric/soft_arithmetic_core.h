@@ -1,0 +1,207 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include "numeric/working_format.h"
+
+#ifndef __SIZEOF_INT128__
+#error "the software arithmetic needs a 128-bit unsigned integer type"
+#endif
+
+// Working-format arithmetic in integers only. Every operation takes the fault flags explicitly and
+// ends in one of two roundings: round_pack_working for working results and round_pack_binary64 for
+// stores. The common case (normal operands, result in range) is inline; everything else is out of
+// line.
+namespace velmyr::numeric::soft {
+
+__extension__ typedef unsigned __int128 Uint128;
+
+inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // the rounding point of `extra`
+// Binary64's exponent bias lies this far below the working format's.
+inline constexpr std::int32_t kBinary64BiasOffset = kExponentBias - 1023;
+
+inline constexpr std::uint64_t high_half(Uint128 v) { return static_cast<std::uint64_t>(v >> 64); }
+inline constexpr std::uint64_t low_half(Uint128 v) { return static_cast<std::uint64_t>(v); }
+
+inline int leading_zeros(Uint128 v) {
+  const std::uint64_t high = high_half(v);
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low_half(v));
+}
+
+// v >> count, with every bit shifted out ORed into bit 0 (the sticky bit).
+inline Uint128 shift_right_jam(Uint128 v, std::int32_t count) {
+  if (count <= 0) return v;
+  if (count >= 128) return v != 0 ? 1 : 0;
+  const Uint128 lost = v << (128 - count);
+  return (v >> count) | (lost != 0 ? 1 : 0);
+}
+
+inline constexpr Working kDefaultNaN{0xC000000000000000u, 0xFFFF};
+
+inline Working invalid_result(FaultFlags& flags) {
+  flags.raise(FaultFlags::kInvalid);
+  return kDefaultNaN;
+}
+inline constexpr Working infinity(bool negative) { return make_working(negative, kMaxExponent, kIntegerBit); }
+inline constexpr Working zero(bool negative) { return make_working(negative, 0, 0); }
+
+Working round_pack_working_edge(FaultFlags& flags, bool negative, std::int32_t exponent, std::uint64_t sig,
+                                std::uint64_t extra);
+
+// The working format's round and pack: (sig + extra / 2^64) x 2^(exponent - 16383 - 63), with sig
+// normalised (bit 63 set), rounded to nearest with ties to even. exponent may lie outside the
+// format's range: overflow gives infinity and the overflow status, a tiny value becomes subnormal or
+// zero without a fault.
+inline Working round_pack_working(FaultFlags& flags, bool negative, std::int32_t exponent, std::uint64_t sig,
+                                  std::uint64_t extra) {
+  if (static_cast<std::uint32_t>(exponent - 1) < 0x7FFDu) [[likely]] {  // 1..32,765: no overflow
+    if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
+      if (++sig == 0) {
+        sig = kIntegerBit;
+        ++exponent;
+      }
+    }
+    return make_working(negative, exponent, sig);
+  }
+  return round_pack_working_edge(flags, negative, exponent, sig, extra);
+}
+
+std::uint64_t round_pack_binary64_edge(FaultFlags& flags, bool negative, std::int32_t exponent64,
+                                       std::uint64_t sig);
+
+// Binary64's round and pack: sig x 2^(exponent - 16383 - 63) as binary64 bits, rounded to 53 bits,
+// to nearest with ties to even; overflow gives infinity and the overflow status, a tiny value
+// becomes subnormal or zero without a fault. sig is normalised unless the value is far below
+// binary64's range.
+inline std::uint64_t round_pack_binary64(FaultFlags& flags, bool negative, std::int32_t exponent,
+                                         std::uint64_t sig) {
+  const std::int32_t exponent64 = exponent - kBinary64BiasOffset;
+  if (static_cast<std::uint32_t>(exponent64 - 1) < 2045u) [[likely]] {  // 1..2045: no overflow
+    const std::uint64_t round_bits = sig & 0x7FF;
+    std::uint64_t kept = sig >> 11;
+    kept += (round_bits > 0x400 || (round_bits == 0x400 && (kept & 1) != 0)) ? 1 : 0;
+    // The integer bit of `kept` carries into the exponent field, also when rounding carries out.
+    return (negative ? kHalf : 0) + (static_cast<std::uint64_t>(exponent64 - 1) << 52) + kept;
+  }
+  return round_pack_binary64_edge(flags, negative, exponent64, sig);
+}
+
+// An operand taken apart: a finite non-zero value is sig x 2^(exponent - 16383 - 63) with sig
+// normalised, its exponent below 1 for subnormals. Non-canonical encodings count as NaN.
+enum class Kind : std::uint8_t { zero, finite, infinite, nan };
+struct Unpacked {
+  Kind kind;
+  bool negative;
+  std::int32_t exponent;
+  std::uint64_t sig;
+};
+
+inline Unpacked unpack(Working w) {
+  const bool negative = is_negative(w);
+  const int e = exponent_field(w);
+  const std::uint64_t sig = w.significand;
+  if (e == kMaxExponent) {
+    if (sig == kIntegerBit) return {Kind::infinite, negative, e, sig};
+    return {Kind::nan, negative, e, sig};
+  }
+  if (e == 0) {
+    if (sig == 0) return {Kind::zero, negative, 0, 0};
+    const int shift = std::countl_zero(sig);
+    return {Kind::finite, negative, 1 - shift, sig << shift};
+  }
+  if ((sig & kIntegerBit) == 0) return {Kind::nan, negative, e, sig};
+  return {Kind::finite, negative, e, sig};
+}
+
+// a + b for finite non-zero operands in unpacked form.
+inline Working add_unpacked(FaultFlags& flags, bool neg_a, std::int32_t exp_a, std::uint64_t sig_a,
+                            bool neg_b, std::int32_t exp_b, std::uint64_t sig_b) {
+  if (exp_a < exp_b || (exp_a == exp_b && sig_a < sig_b)) {
+    std::swap(neg_a, neg_b);
+    std::swap(exp_a, exp_b);
+    std::swap(sig_a, sig_b);
+  }
+  // |a| >= |b|. Both sit at bit 125 of 128, leaving room for a carry; b's lost bits are jammed into
+  // bit 0, far below the rounding point even after the 3-bit left shift a cancellation can need once
+  // the exponents differ by 2 or more (with a difference of 0 or 1 nothing is lost).
+  const Uint128 a = static_cast<Uint128>(sig_a) << 62;
+  const Uint128 b = shift_right_jam(static_cast<Uint128>(sig_b) << 62, exp_a - exp_b);
+  const Uint128 sum = neg_a == neg_b ? a + b : a - b;
+  if (sum == 0) return zero(false);  // exact cancellation gives +0 when rounding to nearest
+  const int shift = leading_zeros(sum);
+  const Uint128 normal = sum << shift;
+  return round_pack_working(flags, neg_a, exp_a + 2 - shift, high_half(normal), low_half(normal));
+}
+
+// a x b for finite non-zero operands in unpacked form.
+inline Working multiply_unpacked(FaultFlags& flags, bool negative, std::int32_t exp_a, std::uint64_t sig_a,
+                                 std::int32_t exp_b, std::uint64_t sig_b) {
+  Uint128 product = static_cast<Uint128>(sig_a) * sig_b;  // 2^126 <= product < 2^128
+  std::int32_t exponent = exp_a + exp_b - (kExponentBias - 1);
+  if ((high_half(product) & kIntegerBit) == 0) {
+    product <<= 1;
+    --exponent;
+  }
+  return round_pack_working(flags, negative, exponent, high_half(product), low_half(product));
+}
+
+Working add_general(FaultFlags& flags, Working a, Working b);
+Working multiply_general(FaultFlags& flags, Working a, Working b);
+
+inline Working add(FaultFlags& flags, Working a, Working b) {
+  if (is_normal(a) && is_normal(b)) [[likely]] {
+    return add_unpacked(flags, is_negative(a), exponent_field(a), a.significand, is_negative(b),
+                        exponent_field(b), b.significand);
+  }
+  return add_general(flags, a, b);
+}
+
+inline Working subtract(FaultFlags& flags, Working a, Working b) { return add(flags, a, negated(b)); }
+
+inline Working multiply(FaultFlags& flags, Working a, Working b) {
+  if (is_normal(a) && is_normal(b)) [[likely]] {
+    return multiply_unpacked(flags, is_negative(a) != is_negative(b), exponent_field(a), a.significand,
+                             exponent_field(b), b.significand);
+  }
+  return multiply_general(flags, a, b);
+}
+
+Working divide(FaultFlags& flags, Working a, Working b);
+
+Working load_binary64_special(std::uint64_t bits);
+
+// Binary64 to working, exact. A NaN keeps its sign and payload and becomes quiet.
+inline Working load_binary64(double d) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+  const std::uint32_t e = static_cast<std::uint32_t>(bits >> 52) & 0x7FF;
+  if (e - 1 < 2046u) [[likely]] {
+    return make_working((bits >> 63) != 0, static_cast<int>(e) + kBinary64BiasOffset,
+                        (bits << 11) | kIntegerBit);
+  }
+  return load_binary64_special(bits);
+}
+
+std::uint64_t store_binary64_general(FaultFlags& flags, Working w);
+
+// Working to binary64 bits: round_pack_binary64; storing a NaN is an invalid operation.
+inline std::uint64_t store_binary64(FaultFlags& flags, Working w) {
+  if (is_normal(w)) [[likely]] {
+    return round_pack_binary64(flags, is_negative(w), exponent_field(w), w.significand);
+  }
+  return store_binary64_general(flags, w);
+}
+
+Working from_integer(std::int32_t n);
+
+enum class IntegerRounding : std::uint8_t { nearest_even, toward_zero, down };
+// The integer nearest to w in the given direction, as a working value (signed zero kept).
+Working round_to_integral(FaultFlags& flags, Working w, IntegerRounding direction);
+// w rounded to the nearest integer, ties to even; invalid when it lies outside lowest..highest.
+std::int64_t round_to_integer(FaultFlags& flags, Working w, std::int64_t lowest, std::int64_t highest);
+
+// Exact comparison; a NaN operand is an invalid operation (the answer is then `equal`).
+Ordering compare(FaultFlags& flags, Working a, Working b);
+
+}  // namespace velmyr::numeric::soft

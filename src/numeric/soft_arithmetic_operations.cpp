@@ -1,0 +1,76 @@
+#include "numeric/soft_arithmetic_core.h"
+
+namespace velmyr::numeric::soft {
+
+namespace {
+
+// A finite operand in canonical form again (a zero operand leaves the other one as the result).
+Working repacked(FaultFlags& flags, const Unpacked& u) {
+  return round_pack_working(flags, u.negative, u.exponent, u.sig, 0);
+}
+
+}  // namespace
+
+Working add_general(FaultFlags& flags, Working a, Working b) {
+  const Unpacked x = unpack(a);
+  const Unpacked y = unpack(b);
+  if (x.kind == Kind::nan || y.kind == Kind::nan) return invalid_result(flags);
+  if (x.kind == Kind::infinite) {
+    if (y.kind == Kind::infinite && x.negative != y.negative) return invalid_result(flags);
+    return infinity(x.negative);
+  }
+  if (y.kind == Kind::infinite) return infinity(y.negative);
+  if (x.kind == Kind::zero) {
+    // +0 + -0 is +0 when rounding to nearest; only two negative zeros give -0.
+    if (y.kind == Kind::zero) return zero(x.negative && y.negative);
+    return repacked(flags, y);
+  }
+  if (y.kind == Kind::zero) return repacked(flags, x);
+  return add_unpacked(flags, x.negative, x.exponent, x.sig, y.negative, y.exponent, y.sig);
+}
+
+Working multiply_general(FaultFlags& flags, Working a, Working b) {
+  const Unpacked x = unpack(a);
+  const Unpacked y = unpack(b);
+  const bool negative = x.negative != y.negative;
+  if (x.kind == Kind::nan || y.kind == Kind::nan) return invalid_result(flags);
+  if (x.kind == Kind::infinite || y.kind == Kind::infinite) {
+    if (x.kind == Kind::zero || y.kind == Kind::zero) return invalid_result(flags);
+    return infinity(negative);
+  }
+  if (x.kind == Kind::zero || y.kind == Kind::zero) return zero(negative);
+  return multiply_unpacked(flags, negative, x.exponent, x.sig, y.exponent, y.sig);
+}
+
+Working divide(FaultFlags& flags, Working a, Working b) {
+  const Unpacked x = unpack(a);
+  const Unpacked y = unpack(b);
+  const bool negative = x.negative != y.negative;
+  if (x.kind == Kind::nan || y.kind == Kind::nan) return invalid_result(flags);
+  if (x.kind == Kind::infinite) {
+    if (y.kind == Kind::infinite) return invalid_result(flags);
+    return infinity(negative);
+  }
+  if (y.kind == Kind::infinite) return zero(negative);
+  if (y.kind == Kind::zero) {
+    if (x.kind == Kind::zero) return invalid_result(flags);
+    flags.raise(FaultFlags::kDivideByZero);
+    return infinity(negative);
+  }
+  if (x.kind == Kind::zero) return zero(negative);
+
+  // The quotient of the significands lies in (1/2, 2). Scaling the dividend so that the first
+  // quotient word has its top bit set leaves a remainder below the divisor; a second division of
+  // that remainder gives the next 64 bits, and what remains is sticky.
+  const bool at_least = x.sig >= y.sig;
+  const Uint128 dividend = static_cast<Uint128>(x.sig) << (at_least ? 63 : 64);
+  const std::uint64_t first = static_cast<std::uint64_t>(dividend / y.sig);
+  const Uint128 remainder = dividend % y.sig;
+  const Uint128 next = remainder << 64;
+  std::uint64_t second = static_cast<std::uint64_t>(next / y.sig);
+  if (next % y.sig != 0) second |= 1;
+  const std::int32_t exponent = x.exponent - y.exponent + kExponentBias - (at_least ? 0 : 1);
+  return round_pack_working(flags, negative, exponent, first, second);
+}
+
+}  // namespace velmyr::numeric::soft
