@@ -13,9 +13,7 @@ void apply_palette_ramp() {
   const std::int16_t limit = view_state().limit;
   n::at_site(1);
   const n::Working bound = n::to_real(limit);
-  // A counted loop over a real counter, stored as binary64 after each pass.
-  for (double i = 0.0; n::compare_reals(n::load(i), bound) != n::Ordering::greater;
-       i = n::store(n::add(n::load(i), n::load(1.0)))) {
+  n::counted_real_loop(bound, [limit](double i) {
     // The quotient first, then the product: 63 / limit * i, not 63 * i / limit.
     n::at_site(2);
     const n::Working p = n::mul(n::div(n::load(63.0), n::to_real(limit)), n::load(i));
@@ -24,7 +22,7 @@ void apply_palette_ramp() {
     const std::int16_t index = n::round_to_int16(n::load(i));
     n::at_site(3);
     screen::set_palette_entry(index, colour);
-  }
+  });
   n::at_site(4);
   screen::set_palette_entry(static_cast<std::int16_t>(limit + 1), 0);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "numeric/message_table.h"
+#include "numeric/real_arithmetic.h"
 #include "screen/console_output.h"
 #include "screen/run_start_end.h"
 
@@ -44,8 +45,9 @@ void write_error_report(std::uint16_t number, CodeLocation location) {
   const CodeLocation location = current_location();
   // Step 2.
   screen::run_state().error_number = number;
-  // Step 3: no temporary texts outlive a report here, and real arithmetic keeps no state beyond the
-  // backend chosen at start.
+  // Step 3: no temporary texts outlive a report here; the arithmetic settings go back to those of
+  // the start, whatever the failing operation left in force.
+  load_arithmetic_settings();
   // Step 4.
   write_error_report(number, location);
   // Step 5.
