@@ -18,13 +18,26 @@ void render_frame() {
   numeric::with_arithmetic([](auto b) {
     using B = decltype(b);
     const ViewState v = view_state();
+    // Each pixel is written and followed by its key check in order, whether it was computed alone or
+    // beside its right-hand neighbour.
+    auto finish_pixel = [](int c, int r, int k) {
+      write_pixel(c, r, k);
+      at_site(2);
+      return !screen::poll_key().empty();
+    };
     for (int r = 0; r <= 199; ++r) {
-      for (int c = 0; c <= 199; ++c) {
+      for (int c = 0; c <= 199; c += 2) {
         at_site(1);
-        const int k = escape_count_with<B>(c, r, v);
-        write_pixel(c, r, k);
-        at_site(2);
-        if (!screen::poll_key().empty()) return;
+        int k_left = 0, k_right = 0;
+        if constexpr (B::kPairsOrbits) {
+          if (escape_counts_of_pair<B>(c, r, v, k_left, k_right)) {
+            if (finish_pixel(c, r, k_left) || finish_pixel(c + 1, r, k_right)) return;
+            continue;
+          }
+        }
+        if (finish_pixel(c, r, escape_count_with<B>(c, r, v))) return;
+        at_site(1);
+        if (finish_pixel(c + 1, r, escape_count_with<B>(c + 1, r, v))) return;
       }
     }
   });

@@ -41,6 +41,15 @@ struct NativeArithmetic {
     return d;
   }
 
+  // Two orbits can be advanced side by side to hide this backend's latency (the renderers pair
+  // neighbouring pixels). Such speculative work stores with store_if_finite and falls back to the
+  // plain, faulting operations when a store would leave the binary64 range.
+  static constexpr bool kPairsOrbits = true;
+  static bool store_if_finite(Value v, double& out) {
+    out = static_cast<double>(v);
+    return finite(out);
+  }
+
   // A NaN result means an invalid operation (a NaN operand counts as one).
   static Value add(Value a, Value b) { return not_nan(a + b); }
   static Value sub(Value a, Value b) { return not_nan(a - b); }

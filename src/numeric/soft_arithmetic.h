@@ -18,6 +18,9 @@ namespace velmyr::numeric {
 struct SoftArithmetic {
   using Value = Working;
 
+  // Pairing orbits gains nothing here: every operation is already a long run of integer work.
+  static constexpr bool kPairsOrbits = false;
+
   static Value load(double d) { return soft::load_binary64(d); }
   static double store(Value v) {
     FaultFlags flags;
