@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -21,27 +22,27 @@ struct SoftArithmetic {
   // Pairing orbits gains nothing here: every operation is already a long run of integer work.
   static constexpr bool kPairsOrbits = false;
 
-  static Value load(double d) { return soft::load_binary64(d); }
-  static double store(Value v) {
+  [[gnu::always_inline]] static Value load(double d) { return soft::load_binary64(d); }
+  [[gnu::always_inline]] static double store(Value v) {
     FaultFlags flags;
     const std::uint64_t bits = soft::store_binary64(flags, v);
     check(flags);
     return std::bit_cast<double>(bits);
   }
 
-  static Value add(Value a, Value b) {
+  [[gnu::always_inline]] static Value add(Value a, Value b) {
     FaultFlags flags;
     const Value r = soft::add(flags, a, b);
     check(flags);
     return r;
   }
-  static Value sub(Value a, Value b) {
+  [[gnu::always_inline]] static Value sub(Value a, Value b) {
     FaultFlags flags;
     const Value r = soft::subtract(flags, a, b);
     check(flags);
     return r;
   }
-  static Value mul(Value a, Value b) {
+  [[gnu::always_inline]] static Value mul(Value a, Value b) {
     FaultFlags flags;
     const Value r = soft::multiply(flags, a, b);
     check(flags);
@@ -87,7 +88,12 @@ struct SoftArithmetic {
   // The escape test, decided like NativeArithmetic::escaped: the product sum outside the window of
   // escape_bound.h, the power rule inside it. The product sum's statuses are not faults: a NaN or
   // infinity it meets goes on to the power rule, which reports it.
-  static bool escaped(double z_re, double z_im) {
+  [[gnu::always_inline]] static bool escaped(double z_re, double z_im) {
+    // |z_re|, |z_im| < 1.375 (zeros and subnormals included): each rounded square is at most 1.9, so
+    // the product sum is at most 3.8, below the window, and the answer is the one the test below gives.
+    const std::uint64_t larger_magnitude = std::max(std::bit_cast<std::uint64_t>(z_re) & ~soft::kHalf,
+                                                    std::bit_cast<std::uint64_t>(z_im) & ~soft::kHalf);
+    if (larger_magnitude < kBelowWindowMagnitude) return false;
     FaultFlags ignored;
     const Working re = soft::load_binary64(z_re);
     const Working im = soft::load_binary64(z_im);
@@ -101,6 +107,7 @@ struct SoftArithmetic {
   static bool escaped_by_power_rule(double z_re, double z_im);
 
  private:
+  static constexpr std::uint64_t kBelowWindowMagnitude = 0x3FF6000000000000u;  // 1.375 as binary64 bits
   static constexpr soft::Uint128 kWindowLowKey =
       (static_cast<soft::Uint128>(kEscapeWindowLow.sign_exponent) << 64) | kEscapeWindowLow.significand;
   static constexpr soft::Uint128 kWindowHighKey =

@@ -54,8 +54,9 @@ Working round_pack_working_edge(FaultFlags& flags, bool negative, std::int32_t e
 // normalised (bit 63 set), rounded to nearest with ties to even. exponent may lie outside the
 // format's range: overflow gives infinity and the overflow status, a tiny value becomes subnormal or
 // zero without a fault.
-inline Working round_pack_working(FaultFlags& flags, bool negative, std::int32_t exponent, std::uint64_t sig,
-                                  std::uint64_t extra) {
+[[gnu::always_inline]] inline Working round_pack_working(FaultFlags& flags, bool negative,
+                                                         std::int32_t exponent, std::uint64_t sig,
+                                                         std::uint64_t extra) {
   if (static_cast<std::uint32_t>(exponent - 1) < 0x7FFDu) [[likely]] {  // 1..32,765: no overflow
     if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
       if (++sig == 0) {
@@ -75,8 +76,8 @@ std::uint64_t round_pack_binary64_edge(FaultFlags& flags, bool negative, std::in
 // to nearest with ties to even; overflow gives infinity and the overflow status, a tiny value
 // becomes subnormal or zero without a fault. sig is normalised unless the value is far below
 // binary64's range.
-inline std::uint64_t round_pack_binary64(FaultFlags& flags, bool negative, std::int32_t exponent,
-                                         std::uint64_t sig) {
+[[gnu::always_inline]] inline std::uint64_t round_pack_binary64(FaultFlags& flags, bool negative,
+                                                                std::int32_t exponent, std::uint64_t sig) {
   const std::int32_t exponent64 = exponent - kBinary64BiasOffset;
   if (static_cast<std::uint32_t>(exponent64 - 1) < 2045u) [[likely]] {  // 1..2045: no overflow
     const std::uint64_t round_bits = sig & 0x7FF;
@@ -115,29 +116,60 @@ inline Unpacked unpack(Working w) {
   return {Kind::finite, negative, e, sig};
 }
 
+// a + b for finite non-zero operands in unpacked form, exp_a at least 64 above exp_b: b lies wholly
+// below a's last place, in 128-bit words with its lost bits jammed into a sticky bit.
+Working add_distant(FaultFlags& flags, bool neg_a, std::int32_t exp_a, std::uint64_t sig_a, bool neg_b,
+                    std::int32_t exp_b, std::uint64_t sig_b);
+
 // a + b for finite non-zero operands in unpacked form.
-inline Working add_unpacked(FaultFlags& flags, bool neg_a, std::int32_t exp_a, std::uint64_t sig_a,
-                            bool neg_b, std::int32_t exp_b, std::uint64_t sig_b) {
-  if (exp_a < exp_b || (exp_a == exp_b && sig_a < sig_b)) {
+[[gnu::always_inline]] inline Working add_unpacked(FaultFlags& flags, bool neg_a, std::int32_t exp_a,
+                                                   std::uint64_t sig_a, bool neg_b, std::int32_t exp_b,
+                                                   std::uint64_t sig_b) {
+  if (exp_a < exp_b) {
     std::swap(neg_a, neg_b);
     std::swap(exp_a, exp_b);
     std::swap(sig_a, sig_b);
   }
-  // |a| >= |b|. Both sit at bit 125 of 128, leaving room for a carry; b's lost bits are jammed into
-  // bit 0, far below the rounding point even after the 3-bit left shift a cancellation can need once
-  // the exponents differ by 2 or more (with a difference of 0 or 1 nothing is lost).
-  const Uint128 a = static_cast<Uint128>(sig_a) << 62;
-  const Uint128 b = shift_right_jam(static_cast<Uint128>(sig_b) << 62, exp_a - exp_b);
-  const Uint128 sum = neg_a == neg_b ? a + b : a - b;
-  if (sum == 0) return zero(false);  // exact cancellation gives +0 when rounding to nearest
-  const int shift = leading_zeros(sum);
-  const Uint128 normal = sum << shift;
-  return round_pack_working(flags, neg_a, exp_a + 2 - shift, high_half(normal), low_half(normal));
+  const std::int32_t distance = exp_a - exp_b;
+  if (distance >= 64) [[unlikely]]
+    return add_distant(flags, neg_a, exp_a, sig_a, neg_b, exp_b, sig_b);
+  // b aligned to a: b_high above a's last place, b_low below it. With a distance below 64 the two
+  // words hold b exactly, so every sum and difference below is exact until its one rounding.
+  const std::uint64_t b_high = sig_b >> distance;
+  const std::uint64_t b_low = (sig_b << 1) << (63 - distance);
+  if (neg_a == neg_b) {
+    const std::uint64_t sum = sig_a + b_high;
+    if (sum >= sig_a) return round_pack_working(flags, neg_a, exp_a, sum, b_low);
+    // A carry out: one place right, still exact since b_low's last bit is 0 (the distance is below 64).
+    return round_pack_working(flags, neg_a, exp_a + 1, (sum >> 1) | kIntegerBit, (sum << 63) | (b_low >> 1));
+  }
+  if (distance == 0) {
+    // Exact cancellation gives +0 when rounding to nearest; otherwise the difference is exact in
+    // 64 bits and the larger significand gives the sign.
+    if (sig_a == sig_b) return zero(false);
+    const bool b_larger = sig_b > sig_a;
+    const std::uint64_t difference = b_larger ? sig_b - sig_a : sig_a - sig_b;
+    const int shift = std::countl_zero(difference);
+    return round_pack_working(flags, neg_a != b_larger, exp_a - shift, difference << shift, 0);
+  }
+  // |a| > |b|: the 128-bit difference (high, low) is positive.
+  const std::uint64_t high = sig_a - b_high - (b_low != 0 ? 1 : 0);
+  const std::uint64_t low = 0 - b_low;
+  if ((high & kIntegerBit) != 0) return round_pack_working(flags, neg_a, exp_a, high, low);
+  if ((high >> 62) != 0) {  // always so for a distance of 2 or more
+    return round_pack_working(flags, neg_a, exp_a - 1, (high << 1) | (low >> 63), low << 1);
+  }
+  // Distance 1 with deep cancellation.
+  const Uint128 difference = (static_cast<Uint128>(high) << 64) | low;
+  const int shift = leading_zeros(difference);
+  const Uint128 normal = difference << shift;
+  return round_pack_working(flags, neg_a, exp_a - shift, high_half(normal), low_half(normal));
 }
 
 // a x b for finite non-zero operands in unpacked form.
-inline Working multiply_unpacked(FaultFlags& flags, bool negative, std::int32_t exp_a, std::uint64_t sig_a,
-                                 std::int32_t exp_b, std::uint64_t sig_b) {
+[[gnu::always_inline]] inline Working multiply_unpacked(FaultFlags& flags, bool negative, std::int32_t exp_a,
+                                                        std::uint64_t sig_a, std::int32_t exp_b,
+                                                        std::uint64_t sig_b) {
   Uint128 product = static_cast<Uint128>(sig_a) * sig_b;  // 2^126 <= product < 2^128
   std::int32_t exponent = exp_a + exp_b - (kExponentBias - 1);
   if ((high_half(product) & kIntegerBit) == 0) {
@@ -150,7 +182,7 @@ inline Working multiply_unpacked(FaultFlags& flags, bool negative, std::int32_t 
 Working add_general(FaultFlags& flags, Working a, Working b);
 Working multiply_general(FaultFlags& flags, Working a, Working b);
 
-inline Working add(FaultFlags& flags, Working a, Working b) {
+[[gnu::always_inline]] inline Working add(FaultFlags& flags, Working a, Working b) {
   if (is_normal(a) && is_normal(b)) [[likely]] {
     return add_unpacked(flags, is_negative(a), exponent_field(a), a.significand, is_negative(b),
                         exponent_field(b), b.significand);
@@ -158,9 +190,11 @@ inline Working add(FaultFlags& flags, Working a, Working b) {
   return add_general(flags, a, b);
 }
 
-inline Working subtract(FaultFlags& flags, Working a, Working b) { return add(flags, a, negated(b)); }
+[[gnu::always_inline]] inline Working subtract(FaultFlags& flags, Working a, Working b) {
+  return add(flags, a, negated(b));
+}
 
-inline Working multiply(FaultFlags& flags, Working a, Working b) {
+[[gnu::always_inline]] inline Working multiply(FaultFlags& flags, Working a, Working b) {
   if (is_normal(a) && is_normal(b)) [[likely]] {
     return multiply_unpacked(flags, is_negative(a) != is_negative(b), exponent_field(a), a.significand,
                              exponent_field(b), b.significand);
@@ -173,7 +207,7 @@ Working divide(FaultFlags& flags, Working a, Working b);
 Working load_binary64_special(std::uint64_t bits);
 
 // Binary64 to working, exact. A NaN keeps its sign and payload and becomes quiet.
-inline Working load_binary64(double d) {
+[[gnu::always_inline]] inline Working load_binary64(double d) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
   const std::uint32_t e = static_cast<std::uint32_t>(bits >> 52) & 0x7FF;
   if (e - 1 < 2046u) [[likely]] {
@@ -186,7 +220,7 @@ inline Working load_binary64(double d) {
 std::uint64_t store_binary64_general(FaultFlags& flags, Working w);
 
 // Working to binary64 bits: round_pack_binary64; storing a NaN is an invalid operation.
-inline std::uint64_t store_binary64(FaultFlags& flags, Working w) {
+[[gnu::always_inline]] inline std::uint64_t store_binary64(FaultFlags& flags, Working w) {
   if (is_normal(w)) [[likely]] {
     return round_pack_binary64(flags, is_negative(w), exponent_field(w), w.significand);
   }

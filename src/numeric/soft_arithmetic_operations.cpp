@@ -11,6 +11,18 @@ Working repacked(FaultFlags& flags, const Unpacked& u) {
 
 }  // namespace
 
+Working add_distant(FaultFlags& flags, bool neg_a, std::int32_t exp_a, std::uint64_t sig_a, bool neg_b,
+                    std::int32_t exp_b, std::uint64_t sig_b) {
+  // Both sit at bit 125 of 128, leaving room for a carry; b's lost bits are jammed into bit 0, far
+  // below the rounding point even after the one-place left shift a difference can need.
+  const Uint128 a = static_cast<Uint128>(sig_a) << 62;
+  const Uint128 b = shift_right_jam(static_cast<Uint128>(sig_b) << 62, exp_a - exp_b);
+  const Uint128 sum = neg_a == neg_b ? a + b : a - b;
+  const int shift = leading_zeros(sum);
+  const Uint128 normal = sum << shift;
+  return round_pack_working(flags, neg_a, exp_a + 2 - shift, high_half(normal), low_half(normal));
+}
+
 Working add_general(FaultFlags& flags, Working a, Working b) {
   const Unpacked x = unpack(a);
   const Unpacked y = unpack(b);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -90,6 +91,92 @@ TEST_F(BackendIdentity, AddSubtractMultiplyDivide) {
   EXPECT_GT(add.count(kOverflow), 0u);
   EXPECT_GT(mul.count(kOverflow), 0u);
   EXPECT_GT(div.count(kDivisionByZero), 0u);
+}
+
+// Sums and differences aimed at the add's paths: exponent distances around 0, 1, 63, 64 and 128,
+// cancellations, carries into a new exponent and ties, at the middle and both ends of the range.
+TEST_F(BackendIdentity, AddAtItsPathBoundaries) {
+  static constexpr std::int32_t kDistances[] = {0, 1, 2, 3, 62, 63, 64, 65, 66, 126, 127, 128, 129};
+  static constexpr int kExponents[] = {16383, 16384, 16000, 1, 2, 64, 65, 130, 32766, 32765, 32700};
+  const auto significand = [&]() -> std::uint64_t {
+    switch (source.below(6)) {
+      case 0:
+        return kIntegerBit;
+      case 1:
+        return ~std::uint64_t{0};
+      case 2:
+        return kIntegerBit | 1;
+      case 3:
+        return (source.bits() | kIntegerBit) & ~((std::uint64_t{1} << source.below(64)) - 1);  // zero tail
+      default:
+        return source.bits() | kIntegerBit;
+    }
+  };
+  const auto pair = [&] {
+    const int exp_a = kExponents[source.below(std::size(kExponents))];
+    const std::int32_t distance =
+        source.below(4) == 0 ? source.below(140) : kDistances[source.below(std::size(kDistances))];
+    const int exp_b = exp_a - distance;
+    std::uint64_t sig_a = significand();
+    std::uint64_t sig_b = significand();
+    if (distance < 64) {
+      switch (source.below(4)) {
+        case 0:  // b's part below a's last place exactly half of it, or nothing: ties
+          sig_b = distance == 0 ? sig_b
+                                : (sig_b & ~((std::uint64_t{1} << distance) - 1)) |
+                                      (source.below(2) == 0 ? std::uint64_t{1} << (distance - 1) : 0);
+          break;
+        case 1:  // cancellation of every depth
+          if (distance == 0) {
+            sig_b = (sig_a + static_cast<std::uint64_t>(source.below(5)) - 2) | kIntegerBit;
+          } else if (distance == 1) {
+            sig_a = kIntegerBit + (source.bits() >> (1 + source.below(63)));
+            sig_b = ~std::uint64_t{0} - (source.bits() >> (1 + source.below(63)));
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    if (exp_b < 1) return std::tuple{make_working(false, exp_a, sig_a), Working{sig_a >> 1, 0}};
+    const Working a = make_working(source.below(2) == 0, exp_a, sig_a);
+    const Working b = make_working(source.below(2) == 0, exp_b, sig_b);
+    return source.below(2) == 0 ? std::tuple{a, b} : std::tuple{b, a};
+  };
+  const auto add = compare("add", 4 * kCases, pair, settled_native_op(N::add), S::add);
+  compare("sub", 4 * kCases, pair, settled_native_op(N::sub), S::sub);
+  EXPECT_GT(add.count(kOverflow), 0u);
+}
+
+// The escape test around the shortcut's bound (magnitudes near 1.375) and around the window's edge
+// (product sums near 4).
+TEST_F(BackendIdentity, EscapeTestNearItsBounds) {
+  const auto nudged = [&](double d) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) +
+                                 static_cast<std::uint64_t>(source.below(9)) - 4);
+  };
+  const auto signed_randomly = [&](double d) { return source.below(2) == 0 ? d : -d; };
+  compare(
+      "escaped", kCases,
+      [&] {
+        const double x = static_cast<double>(source.bits() >> 11) * 0x1p-52;  // [0, 2)
+        double y;
+        switch (source.below(3)) {
+          case 0:
+            y = nudged(1.375);
+            break;
+          case 1:
+            y = static_cast<double>(source.bits() >> 11) * 0x1p-53 * 1.375;
+            break;
+          default:
+            y = x < 2.0 ? nudged(std::sqrt(4.0 - x * x)) : x;
+            break;
+        }
+        const double re = signed_randomly(source.below(3) == 0 ? nudged(1.375) : x);
+        const double im = signed_randomly(y);
+        return source.below(2) == 0 ? std::tuple{re, im} : std::tuple{im, re};
+      },
+      N::escaped, S::escaped);
 }
 
 // The overflow an add, subtract or multiply leaves is raised by whatever looks at its infinity next,
