@@ -81,14 +81,15 @@ inline bool advance_orbit(Orbit& o, int stop) {
   return true;
 }
 
-// The escape counts of pixels (c, r) and (c + 1, r), their two independent orbits advanced in turn
+// The escape counts of two pixels, (c1, r1) and (c2, r2), their independent orbits advanced in turn
 // so that one's arithmetic fills the other's waits. Gives exactly the counts of two escape_count_with
 // calls; false, with nothing written, when either orbit would fault, so that the caller can take the
 // pixels one at a time and the fault comes at its own pixel.
 template <class B>
-[[gnu::noinline]] bool escape_counts_of_pair(int c, int r, const ViewState& v, int& k_left, int& k_right) {
+[[gnu::noinline]] bool escape_counts_of_pair(int c1, int r1, int c2, int r2, const ViewState& v,
+                                             int& k_first, int& k_second) {
   Orbit a, b;
-  if (!start_orbit<B>(a, c, r, v) || !start_orbit<B>(b, c + 1, r, v)) return false;
+  if (!start_orbit<B>(a, c1, r1, v) || !start_orbit<B>(b, c2, r2, v)) return false;
   const int stop = v.limit + 1;
   while (!a.done && !b.done) {
     double a_re = 0.0, a_im = 0.0, b_re = 0.0, b_im = 0.0;
@@ -104,8 +105,8 @@ template <class B>
   while (!b.done) {
     if (!advance_orbit<B>(b, stop)) return false;
   }
-  k_left = a.k;
-  k_right = b.k;
+  k_first = a.k;
+  k_second = b.k;
   return true;
 }
 

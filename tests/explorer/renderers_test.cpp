@@ -33,7 +33,7 @@ TEST_F(RenderersTest, PairedOrbitsMatchSingleOrbits) {
     v.limit = static_cast<std::int16_t>(limit(random));
     const int c = 2 * column(random), r = row(random);
     int left = 0, right = 0;
-    ASSERT_TRUE(escape_counts_of_pair<numeric::NativeArithmetic>(c, r, v, left, right));
+    ASSERT_TRUE(escape_counts_of_pair<numeric::NativeArithmetic>(c, r, c + 1, r, v, left, right));
     EXPECT_EQ(left, escape_count_with<numeric::NativeArithmetic>(c, r, v)) << trial;
     EXPECT_EQ(right, escape_count_with<numeric::NativeArithmetic>(c + 1, r, v)) << trial;
     EXPECT_EQ(left, escape_count_with<numeric::SoftArithmetic>(c, r, v)) << trial;
@@ -78,6 +78,38 @@ TEST_F(OverflowAtSecondPixel, WithoutAKeyTheSecondPixelFaultsAfterTheFirstIsWrit
     EXPECT_EQ(error, numeric::kOverflow);
     EXPECT_EQ(pixel(0, 0), 1);
     EXPECT_NE(backend.output.find("Overflow"), std::string::npos);
+  }
+}
+
+TEST_F(OverflowAtSecondPixel, RectangleWritesThePixelBeforeTheOneThatFaults) {
+  for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
+    velmyr::testing::reset_program(backend);
+    enter_graphics_mode();
+    OverflowAtSecondPixel::SetUp();
+    numeric::arithmetic_state().backend = arithmetic;
+    EXPECT_EQ(error_of([] { render_rect(0, 0, 5, 0); }), numeric::kOverflow);
+    EXPECT_EQ(pixel(0, 0), 1);
+  }
+}
+
+TEST_F(RenderersTest, RectanglesOfEveryShapeMatchThePixelRule) {
+  ViewState& v = view_state();
+  v.centre_re = -0.75;
+  v.centre_im = 0.1;
+  v.step = std::ldexp(1.0, -8);
+  v.limit = 60;
+  struct Rect {
+    std::int16_t x1, y1, x2, y2;
+  };
+  for (const Rect& rect : {Rect{199, 0, 199, 199}, Rect{0, 0, 199, 0}, Rect{3, 4, 5, 4}, Rect{7, 7, 7, 7},
+                           Rect{10, 20, 12, 22}, Rect{5, 5, 4, 5}}) {
+    screen::screen_state().memory.fill(0);
+    render_rect(rect.x1, rect.y1, rect.x2, rect.y2);
+    for (int r = 0; r < 200; ++r)
+      for (int c = 0; c < 200; ++c) {
+        const bool inside = c >= rect.x1 && c <= rect.x2 && r >= rect.y1 && r <= rect.y2;
+        ASSERT_EQ(pixel(c, r), inside ? escape_count(c, r) : 0) << c << "," << r;
+      }
   }
 }
 
