@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(pwd)
 cd "$(dirname "$0")"
 scripts/install-deps.sh run
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMYR_BENCHMARKS=OFF >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMYR_BENCHMARKS=OFF -DVELMYR_TESTS=OFF >/dev/null
 cmake --build build/release --target velmyr
 binary=$(pwd)/build/release/velmyr
 cd "$here"
