@@ -1,6 +1,8 @@
 #include "explorer/status_panel.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "explorer/view_state.h"
 #include "numeric/code_location.h"
@@ -25,63 +27,56 @@ std::string coordinate_text(double value) {
   return s;
 }
 
+namespace {
+
+// Places the cursor at column 27 of `row` (call site `site`) and writes `text` there, ending its line
+// (call site `site` + 1).
+void write_row(int row, std::string_view text, std::uint16_t site) {
+  numeric::at_site(site);
+  screen::place_cursor(row, kPanelColumn);
+  numeric::at_site(static_cast<std::uint16_t>(site + 1));
+  screen::print_item(text, screen::ItemEnding::new_line);
+}
+
+// The row of a coordinate: cursor (site), number text and cut (site + 1), print (site + 2).
+void write_coordinate_row(int row, double value, std::uint16_t site) {
+  numeric::at_site(site);
+  screen::place_cursor(row, kPanelColumn);
+  numeric::at_site(static_cast<std::uint16_t>(site + 1));
+  const std::string text = coordinate_text(value);
+  numeric::at_site(static_cast<std::uint16_t>(site + 2));
+  screen::print_item(text, screen::ItemEnding::new_line);
+}
+
+}  // namespace
+
 void draw_status_panel() {
   using screen::ItemEnding;
-  using screen::place_cursor;
   using screen::print_item;
   numeric::ProcedureScope scope{numeric::CodeUnit::status_panel};
   const ViewState& v = view_state();
 
   numeric::at_site(1);
   screen::set_text_colour(v.limit);
-  numeric::at_site(2);
-  place_cursor(1, kPanelColumn);
-  numeric::at_site(3);
-  print_item(kTitle, ItemEnding::new_line);
-  numeric::at_site(4);
-  place_cursor(2, kPanelColumn);
-  numeric::at_site(5);
-  print_item(kByline, ItemEnding::new_line);
+  write_row(1, kTitle, 2);
+  write_row(2, kByline, 4);
 
-  numeric::at_site(6);
-  place_cursor(4, kPanelColumn);
-  numeric::at_site(7);
-  print_item(" Zoom Level:", ItemEnding::new_line);
+  write_row(4, " Zoom Level:", 6);
   numeric::at_site(8);
-  place_cursor(5, kPanelColumn);
+  screen::place_cursor(5, kPanelColumn);
   numeric::at_site(9);
   print_item(v.zoom, ItemEnding::joined);
   numeric::at_site(10);
   print_item("%", ItemEnding::new_line);
 
-  numeric::at_site(11);
-  place_cursor(7, kPanelColumn);
-  numeric::at_site(12);
-  print_item(" X Position:", ItemEnding::new_line);
-  numeric::at_site(13);
-  place_cursor(8, kPanelColumn);
-  numeric::at_site(14);
-  const std::string re = coordinate_text(v.centre_re);
-  numeric::at_site(15);
-  print_item(re, ItemEnding::new_line);
+  write_row(7, " X Position:", 11);
+  write_coordinate_row(8, v.centre_re, 13);
+  write_row(10, " Y Position:", 16);
+  write_coordinate_row(11, v.centre_im, 18);
 
-  numeric::at_site(16);
-  place_cursor(10, kPanelColumn);
-  numeric::at_site(17);
-  print_item(" Y Position:", ItemEnding::new_line);
-  numeric::at_site(18);
-  place_cursor(11, kPanelColumn);
-  numeric::at_site(19);
-  const std::string im = coordinate_text(v.centre_im);
-  numeric::at_site(20);
-  print_item(im, ItemEnding::new_line);
-
-  numeric::at_site(21);
-  place_cursor(13, kPanelColumn);
-  numeric::at_site(22);
-  print_item(" Iterations:", ItemEnding::new_line);
+  write_row(13, " Iterations:", 21);
   numeric::at_site(23);
-  place_cursor(14, kPanelColumn);
+  screen::place_cursor(14, kPanelColumn);
   numeric::at_site(24);
   print_item(" Max :", ItemEnding::joined);
   numeric::at_site(25);

@@ -21,7 +21,6 @@ void start_run() {
   r.start_mode = screen_state().mode;
   r.output_redirected = !b.output_is_terminal();
   r.input_redirected = !b.input_is_terminal();
-  r.start_break_setting = false;
   b.disable_break();
   r.break_changed = true;
 }

@@ -12,7 +12,6 @@ struct RunState {
   bool input_redirected = false;
   bool output_redirected = false;
   std::uint16_t start_mode = 3;
-  bool start_break_setting = false;
   // Start-up switched the terminal's break key off, so the end puts it back.
   bool break_changed = false;
   // Where the run is: the code unit (procedure) running and the call site inside it, kept so that an
