@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Builds Velmyr and runs every test: the optimised build, then the same tests under ASan and UBSan.
+# Builds Velmyr and runs every test: the optimised build with g++ and with clang, then the same tests
+# under ASan and UBSan. Warnings are errors here (and in CI), not in a user's build.
 set -euo pipefail
-cd "$(dirname "$0")"
+cd "$(dirname "$(readlink -f "$0")")"
 scripts/install-deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+build_and_test() {
+  local dir=$1
+  shift
+  cmake -S . -B "build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMYR_WERROR=ON "$@" >/dev/null
+  cmake --build "build/$dir" -j "$jobs"
+  ctest --test-dir "build/$dir" --output-on-failure -j "$jobs"
+}
 
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMYR_SANITIZE=ON >/dev/null
-cmake --build build/sanitize -j "$jobs"
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+build_and_test test
+CXX=clang++ build_and_test clang -DVELMYR_BENCHMARKS=OFF
+build_and_test sanitize -DVELMYR_SANITIZE=ON

@@ -5,7 +5,7 @@
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
 #include "numeric/real_arithmetic.h"
-#include "platform/headless_backend.h"
+#include "support/headless_front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
@@ -17,8 +17,8 @@ using namespace velmyr;
 // Limit 254 at centre -0.2 + 0i with step 2^-9: every pixel lies inside the set, so a frame is
 // 40,000 x 255 = 10.2 million orbit updates.
 void set_interior_view(numeric::Backend arithmetic) {
-  static platform::HeadlessBackend headless;
-  platform::set_backend(&headless);
+  static velmyr::testing::HeadlessFrontEnd headless;
+  screen::front_end() = {&headless, &headless};
   screen::reset_screen_state();
   screen::reset_run_state();
   screen::reset_keyboard_state();

@@ -3,8 +3,10 @@
 #include "explorer/panning.h"
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
-#include "platform/backend.h"
-#include "platform/headless_backend.h"
+#include "screen/front_end.h"
+#include "screen/display_refresh.h"
+#include "support/headless_front_end.h"
+#include "support/headless_front_end.h"
 #include "screen/block_copy.h"
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
@@ -16,9 +18,9 @@ using namespace velmyr;
 
 // An interior view at the highest limit: every pixel runs all 255 updates, the frame's worst case.
 void start_interior_view() {
-  static platform::HeadlessBackend backend;
-  platform::set_backend(&backend);
-  platform::reset_display_clock();
+  static velmyr::testing::HeadlessFrontEnd backend;
+  screen::front_end() = {&backend, &backend};
+  screen::reset_refresh_state();
   screen::reset_screen_state();
   screen::reset_run_state();
   screen::reset_keyboard_state();

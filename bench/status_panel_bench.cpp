@@ -3,7 +3,7 @@
 #include "explorer/status_panel.h"
 #include "explorer/view_state.h"
 #include "numeric/number_text.h"
-#include "platform/headless_backend.h"
+#include "support/headless_front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/run_start_end.h"
 #include "screen/text_cells.h"
@@ -15,8 +15,8 @@ using namespace velmyr;
 constexpr double kStep = 0.0199999995529651641845703125;
 
 void enter_panel_screen(bool long_texts) {
-  static platform::HeadlessBackend headless;
-  platform::set_backend(&headless);
+  static velmyr::testing::HeadlessFrontEnd headless;
+  screen::front_end() = {&headless, &headless};
   screen::reset_screen_state();
   screen::reset_run_state();
   screen::set_screen_mode(13);

@@ -7,7 +7,8 @@
 #include "explorer/view_state.h"
 #include "numeric/code_location.h"
 #include "numeric/real_arithmetic.h"
-#include "platform/backend.h"
+#include "screen/display_refresh.h"
+#include "screen/front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
@@ -104,17 +105,16 @@ constexpr std::uint8_t kEscape = 27;
     draw_status_panel();
     // A pass that got no key rests until the next key event or display refresh, so an idle explorer
     // does not hold a processor core.
-    if (key.empty()) platform::backend().wait_idle();
+    if (key.empty()) screen::rest_until_event();
   }
 }
 
-int run_program() {
-  try {
+int run_program(screen::Display& display, screen::Console& console) {
+  screen::front_end() = {&display, &console};
+  return screen::run_until_end([] {
     screen::start_run();
     run_explorer();
-  } catch (const screen::RunEnded& end) {
-    return end.exit_code;
-  }
+  });
 }
 
 }  // namespace velmyr::explorer

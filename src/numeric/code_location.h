@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "screen/run_start_end.h"
-
 namespace velmyr::numeric {
 
 // The place in the program's code that an error report names, printed as SSSS:OOOO. On this platform
@@ -28,34 +26,38 @@ enum class CodeUnit : std::uint16_t {
   status_panel = 0x1500,
 };
 
+// The error rules' one record: where the run is (the procedure running and the call site inside it),
+// so that a failure can name its place. Only the explorer's own thread keeps it.
+struct LocationState {
+  std::uint16_t code_unit = 0;
+  std::uint16_t call_site = 0;
+};
+
+namespace detail {
+inline LocationState the_location_state;
+}
+inline LocationState& location_state() { return detail::the_location_state; }
+
 // Marks a procedure as running for its lifetime and puts the caller's unit and call site back when it
 // returns. Call site 0 is the procedure's entry, before its first marked call.
 class ProcedureScope {
  public:
-  explicit ProcedureScope(CodeUnit unit)
-      : saved_unit_(screen::run_state().code_unit), saved_site_(screen::run_state().call_site) {
-    screen::run_state().code_unit = static_cast<std::uint16_t>(unit);
-    screen::run_state().call_site = 0;
+  explicit ProcedureScope(CodeUnit unit) : saved_(location_state()) {
+    location_state() = {static_cast<std::uint16_t>(unit), 0};
   }
-  ~ProcedureScope() {
-    screen::run_state().code_unit = saved_unit_;
-    screen::run_state().call_site = saved_site_;
-  }
+  ~ProcedureScope() { location_state() = saved_; }
   ProcedureScope(const ProcedureScope&) = delete;
   ProcedureScope& operator=(const ProcedureScope&) = delete;
 
  private:
-  std::uint16_t saved_unit_;
-  std::uint16_t saved_site_;
+  LocationState saved_;
 };
 
 // Records the call site about to run inside the current procedure: sites count up from 1 within a
 // procedure, in the order the calls stand in its source, and a site names every service call and
 // real-arithmetic step up to the next marked site.
-inline void at_site(std::uint16_t site) { screen::run_state().call_site = site; }
+inline void at_site(std::uint16_t site) { location_state().call_site = site; }
 
-inline CodeLocation current_location() {
-  return {screen::run_state().code_unit, screen::run_state().call_site};
-}
+inline CodeLocation current_location() { return {location_state().code_unit, location_state().call_site}; }
 
 }  // namespace velmyr::numeric

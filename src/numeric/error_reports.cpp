@@ -1,11 +1,6 @@
 #include "numeric/error_reports.h"
 
-#include <string>
-
 #include "numeric/message_table.h"
-#include "numeric/real_arithmetic.h"
-#include "screen/console_output.h"
-#include "screen/run_start_end.h"
 
 namespace velmyr::numeric {
 
@@ -16,14 +11,15 @@ void append_hex4(std::string& out, std::uint16_t value) {
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
 }
 
+}  // namespace
+
 bool is_start_up_error(std::uint16_t number) {
   return number >= kFirstStartUpError && number <= kLastStartUpError;
 }
 
-}  // namespace
-
-void write_error_report(std::uint16_t number, CodeLocation location) {
-  // The whole report goes out in one write, so the picture under it is redrawn once.
+std::string error_report(std::uint16_t number, CodeLocation location) {
+  // The whole report is one text, so that it goes out in one write and the picture under it is
+  // redrawn once.
   std::string report = "\r\n";
   report += report_message(number);
   if (number < kFirstStartUpError) {
@@ -37,30 +33,20 @@ void write_error_report(std::uint16_t number, CodeLocation location) {
     append_hex4(report, location.offset);
   }
   report += "\r\n";
-  screen::write_console(report);
+  return report;
 }
 
 [[noreturn]] void raise_error(std::uint16_t number) {
-  // Step 1: the location, before anything unwinds.
-  const CodeLocation location = current_location();
-  // Step 2.
-  screen::run_state().error_number = number;
-  // Step 3: no temporary texts outlive a report here; the arithmetic settings go back to those of
-  // the start, whatever the failing operation left in force.
-  load_arithmetic_settings();
-  // Step 4.
-  write_error_report(number, location);
-  // Step 5.
-  if (is_start_up_error(number)) screen::run_end_sequence_without_prompt(0);
-  screen::run_end_sequence();
+  // Find the location before anything unwinds: the procedure scopes put their callers' back.
+  throw RunError{number, current_location()};
 }
 
-[[noreturn]] void write_fatal_report(std::uint8_t n) {
+std::string fatal_report(std::uint8_t n) {
   std::string report(report_message(kRunTimeErrorMessage));
   report += report_message(static_cast<std::uint16_t>(kFatalMessageBase + n));
-  screen::write_console(report);
-  screen::run_state().error_number = 0;
-  screen::run_end_sequence_without_prompt(255);
+  return report;
 }
+
+[[noreturn]] void raise_fatal_error(std::uint8_t n) { throw FatalRunError{n}; }
 
 }  // namespace velmyr::numeric

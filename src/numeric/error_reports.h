@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "numeric/code_location.h"
@@ -35,16 +36,32 @@ inline constexpr std::uint8_t kIntegerDivideByZeroFatal = 3;  // R6003
 inline constexpr std::string_view kModuleName = "VELMYR  ";
 static_assert(kModuleName.size() == 8);
 
-// Ends the run with the report for `number`: the one way every failure of the system leaves. The
-// report goes out before anything is put back; then the exit prompt (unless a start-up error or a
-// redirected console), the end sequence, and exit code 0.
+bool is_start_up_error(std::uint16_t number);
+
+// A failure on its way up to the program's entry, which writes its report and ends the run: the
+// error number and the place it was raised. Thrown by raise_error only, on the explorer's thread.
+struct RunError {
+  std::uint16_t number = 0;
+  CodeLocation location;
+};
+
+// The start-up layer's fatal error n on its way up to the program's entry (exit code 255).
+struct FatalRunError {
+  std::uint8_t n = 0;
+};
+
+// Ends the run with the report for `number`: the one way every failure of the system leaves. Takes
+// the location of the failing call and unwinds to the program's entry, which writes the report, runs
+// the exit prompt (unless a start-up error or a redirected console) and the end sequence; exit code 0.
 [[noreturn]] void raise_error(std::uint16_t number);
 
-// Writes CR LF, the message, the location part for numbers below 9800h, and CR LF.
-void write_error_report(std::uint16_t number, CodeLocation location);
+// The report: CR LF, the message, the location part for numbers below 9800h, and CR LF.
+std::string error_report(std::uint16_t number, CodeLocation location);
 
-// The start-up layer's report for its fatal error n ("run-time error R6000" and so on); ends the run
-// with exit code 255 and without the exit prompt.
-[[noreturn]] void write_fatal_report(std::uint8_t n);
+// Ends the run with the start-up layer's report for its fatal error n ("run-time error R6000" and so
+// on), exit code 255 and no exit prompt; unwinds like raise_error.
+[[noreturn]] void raise_fatal_error(std::uint8_t n);
+// The fatal report's text.
+std::string fatal_report(std::uint8_t n);
 
 }  // namespace velmyr::numeric

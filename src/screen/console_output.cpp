@@ -1,19 +1,17 @@
 #include "screen/console_output.h"
 
-#include "platform/backend.h"
+#include "screen/display_refresh.h"
+#include "screen/front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/run_start_end.h"
 
 namespace velmyr::screen {
 
 void write_console(std::string_view bytes) {
-  platform::Backend& b = platform::backend();
-  b.write_output(bytes);
-  b.flush_output();
+  console().write_output(bytes);
   if (screen_state().mode != kGraphicsMode) return;
-  std::string& shown = run_state().console_text;
-  shown.append(bytes);
-  b.show_console_text(shown);
+  run_state().console_text.append(bytes);
+  present_now();
 }
 
 }  // namespace velmyr::screen

@@ -1,8 +1,9 @@
 #include "screen/exit_prompt.h"
 
 #include "numeric/message_table.h"
-#include "platform/backend.h"
 #include "screen/console_output.h"
+#include "screen/display_refresh.h"
+#include "screen/front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 
@@ -10,36 +11,39 @@ namespace velmyr::screen {
 
 namespace {
 
-// Rests between checks: the backend's idle wait returns at the next key event or display refresh.
+// Rests between checks until a key event comes or the window is closed.
 void wait_for_key_event() {
-  platform::Backend& b = platform::backend();
   for (;;) {
-    platform::keep_display_current();
-    b.pump_events();
+    keep_display_current();
+    pump_display_events();
     if (key_event_waiting()) {
       take_key_event();
       return;
     }
     if (keyboard_state().close_requested) return;
-    b.wait_idle();
+    // A display lost while the prompt shows leaves the terminal to take the key.
+    if (keyboard_state().display_lost) {
+      (void)console().read_key_unechoed();
+      return;
+    }
+    rest_until_event();
   }
 }
 
 }  // namespace
 
 void exit_prompt() {
-  platform::Backend& b = platform::backend();
   write_console("\r\n");
   write_console(*numeric::message_text(numeric::kHitAnyKeyMessage));
-  b.sleep_ms(kExitPromptPauseMs);
-  b.pump_events();
+  console().sleep_ms(kExitPromptPauseMs);
+  if (!keyboard_state().display_lost) pump_display_events();
   clear_type_ahead();
   // Without a window no key event can arrive; the key comes from the terminal instead.
-  if (screen_state().mode == kGraphicsMode) {
-    platform::present_now();
+  if (screen_state().mode == kGraphicsMode && !keyboard_state().display_lost) {
+    present_now();
     wait_for_key_event();
   } else {
-    (void)b.read_console_key();
+    (void)console().read_key_unechoed();
   }
   write_console("\r\n");
 }

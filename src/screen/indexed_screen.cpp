@@ -1,7 +1,7 @@
 #include "screen/indexed_screen.h"
 
 #include "numeric/error_reports.h"
-#include "platform/backend.h"
+#include "screen/front_end.h"
 #include "screen/run_start_end.h"
 
 namespace velmyr::screen {
@@ -63,8 +63,8 @@ void set_screen_mode(std::int32_t mode) {
   ScreenState& s = screen_state();
   if (s.mode == kGraphicsMode) return;
   std::string why_not;
-  if (!platform::backend().open_display(why_not)) {
-    platform::backend().write_diagnostic("velmyr: no display could be opened: " + why_not);
+  if (!display().open(why_not)) {
+    console().write_diagnostic("velmyr: no display could be opened: " + why_not);
     numeric::raise_error(numeric::kIllegalFunctionCall);
   }
   s.mode = kGraphicsMode;

@@ -1,6 +1,9 @@
 #include "screen/key_polling.h"
 
-#include "platform/backend.h"
+#include "numeric/error_reports.h"
+#include "screen/display_refresh.h"
+#include "screen/front_end.h"
+#include "screen/indexed_screen.h"
 #include "screen/run_start_end.h"
 
 namespace velmyr::screen {
@@ -40,6 +43,31 @@ KeyText one_byte(std::uint8_t c) {
   return t;
 }
 
+// A closed window ends the run as Escape does; a display lost under the run is a screen service that
+// can no longer do its work.
+void end_run_if_display_gone() {
+  const KeyboardState& k = keyboard_state();
+  if (k.display_lost) numeric::raise_error(numeric::kIllegalFunctionCall);
+  if (k.close_requested) end_program();
+}
+
+KeyText redirected_input_key() {
+  for (;;) {
+    const bool window_showing = screen_state().mode == kGraphicsMode;
+    std::uint8_t byte = 0;
+    switch (console().read_input_byte(byte, window_showing ? kInputWaitSliceMs : kWaitForever)) {
+      case Console::Read::byte:
+        return one_byte(byte);
+      case Console::Read::end:
+        end_program();
+      case Console::Read::timeout:
+        keep_display_current();
+        end_run_if_display_gone();
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 bool is_passed_scan_code(std::uint8_t scan_code) { return kPassedScanCodes[scan_code]; }
@@ -72,29 +100,25 @@ KeyText poll_key() {
   KeyboardState& k = keyboard_state();
   if (++k.polls_since_pump >= kPollsPerPump) {
     k.polls_since_pump = 0;
-    platform::keep_display_current();
+    keep_display_current();
   }
-  if (k.close_requested) end_program();
-  // Step 1: redirected input is read a byte at a time, waiting for it; its end ends the run.
-  if (run_state().input_redirected) {
-    const std::optional<std::uint8_t> byte = platform::backend().read_input_byte();
-    if (!byte) end_program();
-    return one_byte(*byte);
-  }
+  end_run_if_display_gone();
+  // Redirected input: read a byte at a time, waiting for it; its end ends the run.
+  if (run_state().input_redirected) return redirected_input_key();
   for (;;) {
-    // Step 2: no event waiting, no key.
+    // Nothing waiting: no key.
     if (k.count == 0) return KeyText{};
-    // Step 3.
+    // Take the event at the head of the type-ahead.
     KeyEvent e = take_key_event();
-    // Step 4: the break event is dropped and the next event looked at.
+    // Break event: dropped, and the next event looked at.
     if (e.char_code == 0 && e.scan_code == 0) continue;
-    // Step 5: the enhanced keyboard's cursor-block marks mean "no character".
+    // Enhanced keyboard: the cursor block's marks mean "no character".
     if (k.enhanced && (e.char_code == 0xE0 || e.char_code == 0xF0)) e.char_code = 0;
-    // Step 6: code 253 can never be read as a key.
+    // Code 253 can never be read as a key.
     if (e.char_code == 0xFD) return KeyText{};
-    // Step 7.
+    // A character key: its one-byte text.
     if (e.char_code != 0) return one_byte(e.char_code);
-    // Step 8.
+    // A key without a character: the two-byte text, for passed scan codes only.
     if (is_passed_scan_code(e.scan_code)) {
       KeyText t;
       t.length = 2;
@@ -102,7 +126,7 @@ KeyText poll_key() {
       t.bytes[1] = static_cast<char>(e.scan_code);
       return t;
     }
-    // Step 9.
+    // Any other scan code: dropped, no key.
     return KeyText{};
   }
 }

@@ -4,15 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace velmyr::screen {
+#include "screen/key_event.h"
 
-// One key press in the PC keyboard service's terms: the character in the machine's code page (0 for
-// keys without one) and the standard PC scan code. {0, 0} is the break event (Ctrl-Break).
-struct KeyEvent {
-  std::uint8_t char_code = 0;
-  std::uint8_t scan_code = 0;
-  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
-};
+namespace velmyr::screen {
 
 // The result of poll_key: empty, one character code, or a zero byte and a scan code. A value type, so
 // the no-key path allocates nothing.
@@ -36,6 +30,8 @@ struct KeyboardState {
   std::uint32_t polls_since_pump = 0;
   // The user closed the window: the next poll ends the run as Escape would.
   bool close_requested = false;
+  // The display went away under the run: the next poll ends it with a report.
+  bool display_lost = false;
 };
 
 namespace detail {
@@ -44,13 +40,17 @@ inline KeyboardState the_keyboard_state;
 inline KeyboardState& keyboard_state() { return detail::the_keyboard_state; }
 void reset_keyboard_state();
 
-// Platform side: queue one event (dropped when the type-ahead is full) and empty the queue.
+// Queues one event (dropped when the type-ahead is full) and empties the queue.
 void push_key_event(KeyEvent event);
 void clear_type_ahead();
 bool key_event_waiting();
 KeyEvent take_key_event();  // only when key_event_waiting()
 
 bool is_passed_scan_code(std::uint8_t scan_code);
+
+// While a window shows, redirected input is waited for in slices this long, so that the window stays
+// current and its close button answers while no byte comes.
+inline constexpr std::uint32_t kInputWaitSliceMs = 16;
 
 // The next key as text; never waits unless standard input is redirected.
 KeyText poll_key();

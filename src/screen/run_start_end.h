@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "numeric/error_reports.h"
+
 namespace velmyr::screen {
 
 // The run-wide record that start-up fills and the end sequence reads.
@@ -14,10 +16,6 @@ struct RunState {
   std::uint16_t start_mode = 3;
   // Start-up switched the terminal's break key off, so the end puts it back.
   bool break_changed = false;
-  // Where the run is: the code unit (procedure) running and the call site inside it, kept so that an
-  // error report can name the place of the failure.
-  std::uint16_t code_unit = 0;
-  std::uint16_t call_site = 0;
   // Console text written while the graphics window shows, drawn over the picture until it closes.
   std::string console_text;
 };
@@ -28,7 +26,7 @@ inline RunState the_run_state;
 inline RunState& run_state() { return detail::the_run_state; }
 void reset_run_state();
 
-// Thrown to unwind the program when the run ends; the entry point turns it into the exit code.
+// Thrown to unwind the program when the run has ended; the program's entry turns it into the exit code.
 struct RunEnded {
   int exit_code = 0;
 };
@@ -44,5 +42,30 @@ void start_run();
 // The end sequence without the exit prompt, for start-up failures (exit code 0) and the start-up
 // layer's fatal reports (exit code 255). Puts back only what start-up changed.
 [[noreturn]] void run_end_sequence_without_prompt(int exit_code);
+
+// The end of a run that a failure ended, at the program's entry: the error number recorded, the
+// arithmetic settings of the start loaded again, the report written, then the end sequence (with
+// the exit prompt unless it was a start-up error).
+[[noreturn]] void end_run_after_error(const numeric::RunError& error);
+// The same for the start-up layer's fatal error: its report, no prompt, exit code 255.
+[[noreturn]] void end_run_after_fatal_error(const numeric::FatalRunError& error);
+
+// Runs `body` until the run ends and returns the exit code: a failure that unwinds out of it gets its
+// report and end sequence here. -1 when the body returned without ending the run.
+template <class Body>
+int run_until_end(Body&& body) {
+  try {
+    try {
+      body();
+    } catch (const numeric::RunError& error) {
+      end_run_after_error(error);
+    } catch (const numeric::FatalRunError& error) {
+      end_run_after_fatal_error(error);
+    }
+  } catch (const RunEnded& end) {
+    return end.exit_code;
+  }
+  return -1;
+}
 
 }  // namespace velmyr::screen

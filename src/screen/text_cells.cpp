@@ -8,7 +8,7 @@
 
 #include "numeric/error_reports.h"
 #include "numeric/number_text.h"
-#include "platform/backend.h"
+#include "screen/front_end.h"
 #include "screen/font8x8.h"
 #include "screen/indexed_screen.h"
 #include "screen/run_start_end.h"
@@ -140,7 +140,7 @@ class OutputWriter {
   void put_glyph(std::uint8_t code) { put(code); }
 
   void flush() {
-    if (used_ > 0) platform::backend().write_output({buffer_.data(), used_});
+    if (used_ > 0) console().write_output({buffer_.data(), used_});
     used_ = 0;
   }
 

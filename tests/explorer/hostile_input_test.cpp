@@ -123,7 +123,7 @@ constexpr std::string_view kNo87 = "soft";
 constexpr std::string_view kNo87Echo = "soft\r\n";
 
 // What the run wrote after the NO87 echo, if it was asked for one.
-std::string output_after_echo(const platform::HeadlessBackend& b) {
+std::string output_after_echo(const velmyr::testing::HeadlessFrontEnd& b) {
   if (!b.environment_variables.contains("NO87")) return b.output;
   if (b.output.rfind(kNo87Echo, 0) != 0) return "(no NO87 echo) " + b.output;
   return b.output.substr(kNo87Echo.size());
@@ -131,7 +131,7 @@ std::string output_after_echo(const platform::HeadlessBackend& b) {
 
 // The orderly ends: exit code 0 and nothing written, or exit code 0 after an "Overflow" report; the
 // display closed and the break key given back either way.
-::testing::AssertionResult ended_in_order(int exit_code, const platform::HeadlessBackend& b) {
+::testing::AssertionResult ended_in_order(int exit_code, const velmyr::testing::HeadlessFrontEnd& b) {
   if (exit_code != 0) return ::testing::AssertionFailure() << "exit code " << exit_code;
   const std::string output = output_after_echo(b);
   if (!output.empty() && output.rfind("\r\nOverflow", 0) != 0)
@@ -178,7 +178,7 @@ class KeySession {
 
   // Runs the program to its end and checks how it ended.
   void run() {
-    const int exit_code = explorer::run_program();
+    const int exit_code = explorer::run_program(backend_, backend_);
     const ViewState& v = view_state();
     EXPECT_TRUE(ended_in_order(exit_code, backend_)) << where();
     if (output_after_echo(backend_).empty()) {
@@ -454,7 +454,7 @@ class KeySession {
 
   SessionPlan plan_;
   Rng rng_;
-  platform::HeadlessBackend backend_;
+  velmyr::testing::HeadlessFrontEnd backend_;
   int steps_left_ = plan_.steps;
   double full_render_budget_ = plan_.full_render_budget;
   std::uint64_t passes_ = 0;
@@ -627,13 +627,13 @@ TEST(HostileBytes, RedirectedStreamsEndInOrderWithTheViewWorkedOutApart) {
     const RedirectedModel::End end = model.run();
     ++ends[static_cast<int>(end)];
 
-    platform::HeadlessBackend backend;
+    velmyr::testing::HeadlessFrontEnd backend;
     velmyr::testing::reset_program(backend);
     backend.input_terminal = false;
     backend.input = input;
     // Software arithmetic must give the same view to the bit.
     if (i % 4 == 3) backend.environment_variables["NO87"] = kNo87;
-    const int exit_code = explorer::run_program();
+    const int exit_code = explorer::run_program(backend, backend);
     SCOPED_TRACE("stream " + std::to_string(i) + " of " + std::to_string(input.size()) + " bytes");
     ASSERT_TRUE(ended_in_order(exit_code, backend));
     if (end == RedirectedModel::End::overflow) {

@@ -8,8 +8,10 @@
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
 #include "numeric/code_location.h"
-#include "platform/backend.h"
-#include "platform/headless_backend.h"
+#include "screen/front_end.h"
+#include "screen/display_refresh.h"
+#include "support/headless_front_end.h"
+#include "support/headless_front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
@@ -41,15 +43,15 @@ constexpr Pan kPans[] = {
 class Panning : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::set_backend(&backend_);
-    platform::reset_display_clock();
+    screen::front_end() = {&backend_, &backend_};
+    screen::reset_refresh_state();
     screen::reset_screen_state();
     screen::reset_run_state();
     screen::reset_keyboard_state();
     reset_view_state();
     screen::set_screen_mode(13);
   }
-  void TearDown() override { platform::set_backend(nullptr); }
+  void TearDown() override { screen::front_end() = {}; }
 
   static void fill_screen_randomly(std::uint32_t seed) {
     std::mt19937 gen{seed};
@@ -82,7 +84,7 @@ class Panning : public ::testing::Test {
     }
   }
 
-  platform::HeadlessBackend backend_;
+  velmyr::testing::HeadlessFrontEnd backend_;
 };
 
 TEST_F(Panning, ShiftsTheRestAndComputesTheNewStrip) {
@@ -157,11 +159,11 @@ TEST_F(Panning, CarriesStalePixelsOfAnInterruptedRender) {
 }
 
 TEST_F(Panning, RunsAsItsOwnProcedure) {
-  screen::run_state().code_unit = 0x1000;
-  screen::run_state().call_site = 7;
+  numeric::location_state().code_unit = 0x1000;
+  numeric::location_state().call_site = 7;
   pan_view(PanDirection::left);
-  EXPECT_EQ(screen::run_state().code_unit, 0x1000);
-  EXPECT_EQ(screen::run_state().call_site, 7);
+  EXPECT_EQ(numeric::location_state().code_unit, 0x1000);
+  EXPECT_EQ(numeric::location_state().call_site, 7);
   // The point records are all read, so the next screen operation starts clean.
   EXPECT_FALSE(screen::screen_state().first_point.has_value());
   EXPECT_FALSE(screen::screen_state().second_point.has_value());

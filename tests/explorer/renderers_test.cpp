@@ -74,10 +74,10 @@ TEST_F(OverflowAtSecondPixel, WithoutAKeyTheSecondPixelFaultsAfterTheFirstIsWrit
     enter_graphics_mode();
     OverflowAtSecondPixel::SetUp();
     numeric::arithmetic_state().backend = arithmetic;
-    const std::uint16_t error = error_of([] { render_frame(); });
-    EXPECT_EQ(error, numeric::kOverflow);
+    EXPECT_EQ(screen::run_until_end([] { render_frame(); }), 0);
+    EXPECT_EQ(screen::run_state().error_number, numeric::kOverflow);
     EXPECT_EQ(pixel(0, 0), 1);
-    EXPECT_NE(backend.output.find("Overflow"), std::string::npos);
+    EXPECT_EQ(backend.output.rfind("\r\nOverflow in module VELMYR   at address 1100:", 0), 0u) << backend.output;
   }
 }
 

@@ -172,11 +172,11 @@ TEST_F(StatusPanelTest, RedirectedOutputGetsThePanelAsLines) {
 }
 
 TEST_F(StatusPanelTest, RunsAsItsOwnCodeUnitAndRestoresTheCaller) {
-  screen::run_state().code_unit = 0x1000;
-  screen::run_state().call_site = 7;
+  numeric::location_state().code_unit = 0x1000;
+  numeric::location_state().call_site = 7;
   draw_status_panel();
-  EXPECT_EQ(screen::run_state().code_unit, 0x1000);
-  EXPECT_EQ(screen::run_state().call_site, 7);
+  EXPECT_EQ(numeric::location_state().code_unit, 0x1000);
+  EXPECT_EQ(numeric::location_state().call_site, 7);
 }
 
 struct CoordinateCase {

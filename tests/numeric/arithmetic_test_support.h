@@ -9,8 +9,10 @@
 #include <type_traits>
 
 #include "numeric/real_arithmetic.h"
-#include "platform/backend.h"
-#include "platform/headless_backend.h"
+#include "screen/front_end.h"
+#include "screen/display_refresh.h"
+#include "support/headless_front_end.h"
+#include "support/headless_front_end.h"
 #include "screen/run_start_end.h"
 
 namespace velmyr::testing {
@@ -57,7 +59,7 @@ class ArithmeticTest : public ::testing::Test {
     screen::run_state().output_redirected = true;
     backend_.input_terminal = false;
     backend_.output_terminal = false;
-    platform::set_backend(&backend_);
+    screen::front_end() = {&backend_, &backend_};
     numeric::arithmetic_state() = numeric::ArithmeticState{};
   }
   void TearDown() override { numeric::arithmetic_state() = numeric::ArithmeticState{}; }
@@ -67,15 +69,15 @@ class ArithmeticTest : public ::testing::Test {
   Outcome outcome_of(F&& f) {
     try {
       return encode(f());
-    } catch (const screen::RunEnded&) {
-      const std::uint16_t error = screen::run_state().error_number;
-      screen::run_state().error_number = 0;
-      backend_.output.clear();
-      return Outcome{0, 0, error == 0 ? std::uint16_t{0xFFFF} : error};
+    } catch (const numeric::RunError& e) {
+      // The run's end is the program entry's; the error rules only take the settings of the start
+      // back, as the end does.
+      numeric::load_arithmetic_settings();
+      return Outcome{0, 0, e.number == 0 ? std::uint16_t{0xFFFF} : e.number};
     }
   }
 
-  platform::HeadlessBackend backend_;
+  velmyr::testing::HeadlessFrontEnd backend_;
 };
 
 // Working values from bits.

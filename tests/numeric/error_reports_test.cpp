@@ -18,13 +18,9 @@ class ErrorReportTest : public ProgramTest {
   // Calls f, which must end the run; returns its exit code.
   template <class F>
   int exit_code_of(F&& f) {
-    try {
-      f();
-    } catch (const screen::RunEnded& end) {
-      return end.exit_code;
-    }
-    ADD_FAILURE() << "the call did not end the run";
-    return -1;
+    const int exit_code = screen::run_until_end(f);
+    if (exit_code == -1) ADD_FAILURE() << "the call did not end the run";
+    return exit_code;
   }
 };
 
@@ -65,9 +61,7 @@ TEST_F(ErrorReportTest, ReportBytesAsTable) {
   };
   for (const Case& c : cases) {
     backend.output.clear();
-    write_error_report(c.number, c.location);
-    EXPECT_EQ(backend.output, c.expected) << std::hex << c.number;
-    EXPECT_EQ(backend.flushed_output_bytes, backend.output.size()) << std::hex << c.number;
+    EXPECT_EQ(error_report(c.number, c.location), c.expected) << std::hex << c.number;
   }
 }
 
@@ -109,7 +103,7 @@ TEST_F(ErrorReportTest, RaiseErrorAsTable) {
   };
   for (const Case& c : cases) {
     velmyr::testing::reset_program(backend);
-    backend = platform::HeadlessBackend{};
+    backend = velmyr::testing::HeadlessFrontEnd{};
     enter_graphics_mode();
     screen::RunState& r = screen::run_state();
     r.input_redirected = c.input_redirected;
@@ -123,7 +117,6 @@ TEST_F(ErrorReportTest, RaiseErrorAsTable) {
     EXPECT_EQ(exit_code, 0) << c.name;
     EXPECT_EQ(r.error_number, c.number) << c.name;
     EXPECT_EQ(backend.output, c.report + (c.prompt ? kPrompt : "")) << c.name;
-    EXPECT_EQ(backend.flushed_output_bytes, backend.output.size()) << c.name;
     EXPECT_EQ(backend.script.empty(), c.prompt) << c.name << ": the prompt takes the key, and only it";
     EXPECT_EQ(backend.slept_ms != 0, c.prompt) << c.name;
     EXPECT_FALSE(backend.display_open) << c.name;
@@ -145,7 +138,7 @@ TEST_F(ErrorReportTest, LocationIsTakenWhereTheFailingCallWasMade) {
   });
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(backend.output, "\r\nOverflow in module VELMYR   at address 1000:0003\r\n");
-  EXPECT_EQ(screen::run_state().code_unit, 0);  // unwinding left every procedure
+  EXPECT_EQ(location_state().code_unit, 0);  // unwinding left every procedure
 }
 
 TEST_F(ErrorReportTest, FatalReportsEndWithExitCode255AndNoPrompt) {
@@ -162,12 +155,11 @@ TEST_F(ErrorReportTest, FatalReportsEndWithExitCode255AndNoPrompt) {
   for (const Case& c : cases) {
     for (bool display_used : {false, true}) {
       velmyr::testing::reset_program(backend);
-      backend = platform::HeadlessBackend{};
+      backend = velmyr::testing::HeadlessFrontEnd{};
       backend.type("k");
       if (display_used) enter_graphics_mode();
-      EXPECT_EQ(exit_code_of([&] { write_fatal_report(c.n); }), 255) << int{c.n};
+      EXPECT_EQ(exit_code_of([&] { raise_fatal_error(c.n); }), 255) << int{c.n};
       EXPECT_EQ(backend.output, c.expected) << int{c.n};
-      EXPECT_EQ(backend.flushed_output_bytes, backend.output.size());
       EXPECT_EQ(screen::run_state().error_number, 0);
       EXPECT_EQ(backend.script.size(), 1u) << "no prompt";
       EXPECT_FALSE(backend.display_open);

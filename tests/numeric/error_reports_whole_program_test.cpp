@@ -33,7 +33,7 @@ TEST_F(ErrorReportWholeProgramTest, RedirectedZoomingEndsWithTheReportAlone) {
   for (const ZoomCase& c : kZoomCases) {
     for (int presses : {c.presses_to_fail - 1, c.presses_to_fail}) {
       velmyr::testing::reset_program(backend);
-      backend = platform::HeadlessBackend{};
+      backend = velmyr::testing::HeadlessFrontEnd{};
       backend.input_terminal = backend.output_terminal = false;
       // Each render stops at its first poll, which takes the byte after the key.
       backend.input = "x";
@@ -49,7 +49,6 @@ TEST_F(ErrorReportWholeProgramTest, RedirectedZoomingEndsWithTheReportAlone) {
         EXPECT_EQ(out.substr(out.size() - c.report.size()), c.report) << c.name;
         EXPECT_EQ(out.find("Overflow"), out.size() - c.report.size() + 2) << c.name << ": one report";
       }
-      EXPECT_EQ(backend.flushed_output_bytes, backend.output.size());
       EXPECT_EQ(backend.idle_waits, 0u) << c.name << ": no prompt, no wait";
       EXPECT_EQ(backend.slept_ms, 0u);
       EXPECT_FALSE(backend.display_open);
@@ -61,7 +60,7 @@ TEST_F(ErrorReportWholeProgramTest, RedirectedZoomingEndsWithTheReportAlone) {
 TEST_F(ErrorReportWholeProgramTest, ConsoleZoomingEndsWithReportPromptAndKey) {
   for (const ZoomCase& c : kZoomCases) {
     velmyr::testing::reset_program(backend);
-    backend = platform::HeadlessBackend{};
+    backend = velmyr::testing::HeadlessFrontEnd{};
     screen::push_key_event({'x', 0x2D});  // stops the first picture at once
     for (int i = 0; i < c.presses_to_fail; ++i)
       backend.script.push_back({{static_cast<std::uint8_t>(c.key), c.scan_code}, {'x', 0x2D}});

@@ -128,7 +128,7 @@ class BigNat {
     }
     return std::strong_ordering::equal;
   }
-  friend bool operator==(const BigNat& a, const BigNat& b) = default;
+  [[maybe_unused]] friend bool operator==(const BigNat& a, const BigNat& b) = default;
 
  private:
   std::uint32_t limb(std::size_t i) const { return i < limbs_.size() ? limbs_[i] : 0; }

@@ -130,7 +130,10 @@ TYPED_TEST(RealArithmeticRules, FaultsOfTheFourOperations) {
   EXPECT_EQ(this->outcome_of([&] { return B::store(v(nan)); }), this->fault(kOverflow));
   // The working format itself overflows only far beyond binary64.
   const Working big = testing::working(32766, kIntegerBit);
-  EXPECT_EQ(this->outcome_of([&] { return B::settle(B::mul(v(big), B::load(2.0))); }),
+  // The operand is read at run time, so that no compiler works the product out (and leaves no
+  // overflow flag) at build time.
+  volatile double two = 2.0;
+  EXPECT_EQ(this->outcome_of([&] { return B::settle(B::mul(v(big), B::load(two))); }),
             this->fault(kOverflow));
   EXPECT_EQ(this->outcome_of([&] { return B::div(B::load(1.0), v(testing::working(0, 1))); }),
             this->fault(kOverflow));

@@ -13,7 +13,7 @@
 
 #include "explorer/view_state.h"
 #include "numeric/error_reports.h"
-#include "platform/headless_backend.h"
+#include "support/headless_front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/run_start_end.h"
 
@@ -32,8 +32,8 @@ template <class F>
 std::optional<std::uint16_t> error_of(F&& f) {
   try {
     f();
-  } catch (const RunEnded&) {
-    return run_state().error_number;
+  } catch (const numeric::RunError& e) {
+    return e.number;
   }
   return std::nullopt;
 }
@@ -57,13 +57,13 @@ void put_store_byte(Store& store, std::size_t i, std::uint8_t v) {
 class BlockCopy : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::set_backend(&backend_);
+    screen::front_end() = {&backend_, &backend_};
     reset_screen_state();
     reset_run_state();
     explorer::reset_view_state();
     set_screen_mode(13);
   }
-  void TearDown() override { platform::set_backend(nullptr); }
+  void TearDown() override { screen::front_end() = {}; }
 
   // A run-time error puts the start mode back; this brings the graphics mode back with the screen as
   // the error left it, for the next case.
@@ -88,7 +88,7 @@ class BlockCopy : public ::testing::Test {
     restore_block(store, start, action);
   }
 
-  platform::HeadlessBackend backend_;
+  velmyr::testing::HeadlessFrontEnd backend_;
 };
 
 TEST_F(BlockCopy, PictureBlockLayout) {
@@ -209,7 +209,7 @@ TEST_F(BlockCopy, RestoreMustLieOnTheScreen) {
                         {-1, 0, false},     {0, -1, false},   {120, 1, true}, {32767, 0, false},
                         {-32768, 0, false}, {0, 32767, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
     back_to_graphics();
     fill_screen_randomly(5);
     const auto before = screen_state().memory;

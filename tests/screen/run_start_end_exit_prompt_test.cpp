@@ -16,20 +16,18 @@ const std::string kPromptLine = "\r\nHit any key to return to system";
 // What the user could see at each rest of the key wait.
 struct Snapshot {
   std::string output;
-  std::size_t flushed;
   std::string console_text;
   bool display_open;
   std::size_t keys_waiting;
   std::uint64_t slept_ms;
 };
 
-class RecordingBackend : public platform::HeadlessBackend {
+class RecordingBackend : public velmyr::testing::HeadlessFrontEnd {
  public:
   std::vector<Snapshot> snapshots;
-  void wait_idle() override {
-    snapshots.push_back(
-        {output, flushed_output_bytes, console_text, display_open, keyboard_state().count, slept_ms});
-    HeadlessBackend::wait_idle();
+  void wait_event(std::uint32_t timeout_ms) override {
+    snapshots.push_back({output, console_text, display_open, keyboard_state().count, slept_ms});
+    HeadlessFrontEnd::wait_event(timeout_ms);
   }
 };
 
@@ -42,13 +40,11 @@ class ExitPromptTest : public ::testing::Test {
 
   // Raises overflow at site 10 of the main loop; returns the exit code.
   int raise_overflow() {
-    try {
+    return run_until_end([] {
       const numeric::ProcedureScope scope{numeric::CodeUnit::main_program};
       numeric::at_site(10);
       numeric::raise_error(numeric::kOverflow);
-    } catch (const RunEnded& end) {
-      return end.exit_code;
-    }
+    });
   }
 
   RecordingBackend backend;
@@ -65,7 +61,6 @@ TEST_F(ExitPromptTest, ReportAndPromptStandUntilAFreshKey) {
   ASSERT_EQ(backend.snapshots.size(), 3u) << "rests until the key, on every empty step";
   for (const Snapshot& s : backend.snapshots) {
     EXPECT_EQ(s.output, kReport + kPromptLine);
-    EXPECT_EQ(s.flushed, s.output.size());
     EXPECT_EQ(s.console_text, s.output);
     EXPECT_TRUE(s.display_open);
     EXPECT_EQ(s.keys_waiting, 0u);
@@ -73,7 +68,6 @@ TEST_F(ExitPromptTest, ReportAndPromptStandUntilAFreshKey) {
   }
   EXPECT_EQ(backend.script.size(), 1u) << "one key taken";
   EXPECT_EQ(backend.output, kReport + kPromptLine + "\r\n");
-  EXPECT_EQ(backend.flushed_output_bytes, backend.output.size());
   EXPECT_FALSE(backend.display_open);
   EXPECT_TRUE(run_state().console_text.empty());
 }
@@ -109,7 +103,6 @@ TEST_F(ExitPromptTest, RedirectionLeavesThePromptOut) {
     run_state().output_redirected = c.output_redirected;
     EXPECT_EQ(raise_overflow(), 0);
     EXPECT_EQ(backend.output, kReport);
-    EXPECT_EQ(backend.flushed_output_bytes, backend.output.size());
     EXPECT_TRUE(backend.snapshots.empty());
     EXPECT_EQ(backend.slept_ms, 0u);
     EXPECT_EQ(backend.script.size(), 1u);

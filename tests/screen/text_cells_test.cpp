@@ -370,7 +370,7 @@ TEST_F(TextCellsTest, NextZoneWritesSpacesOrEndsTheLine) {
 }
 
 TEST(TextCellsScreenUse, EveryTextServiceMarksTheScreenUsed) {
-  platform::HeadlessBackend backend;
+  velmyr::testing::HeadlessFrontEnd backend;
   const std::function<void()> calls[] = {[] { place_cursor(1, 1); }, [] { set_text_colour(3); },
                                          [] { print_item("x", ItemEnding::joined); },
                                          [] { print_item(1.0, ItemEnding::joined); }};

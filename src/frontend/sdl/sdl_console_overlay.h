@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace velmyr::frontend {
+
+// Console text as a terminal of `columns` x `rows` cells shows it: CR returns to the first column,
+// LF starts a new line, every other byte is one character that wraps past the last column, and when
+// there are more lines than rows the top ones scroll away.
+std::vector<std::string> lay_out_console_text(std::string_view text, int columns, int rows);
+
+// The glyph and box colours of the overlay: fixed, whatever the picture's palette.
+inline constexpr std::uint8_t kOverlayTextLevel = 255;  // white
+inline constexpr std::uint8_t kOverlayBoxLevel = 24;    // dark grey
+
+// Draws console text over whatever the renderer holds, in white 8 x 8 glyphs on a dark box from the
+// top-left corner, on a grid of 40 x 25 cells scaled by a whole factor to the renderer's logical size
+// (or its output size when no logical size is set). Call after the picture is copied and before
+// SDL_RenderPresent; the renderer's draw colour and blend mode are left as found.
+void draw_console_overlay(SDL_Renderer* renderer, std::string_view text);
+
+}  // namespace velmyr::frontend

@@ -1,0 +1,15 @@
+#include "screen/front_end.h"
+
+#include <chrono>
+#include <thread>
+
+namespace velmyr::screen {
+
+void Console::sleep_ms(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::uint64_t Console::now_ms() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace velmyr::screen

@@ -1,0 +1,233 @@
+#include "frontend/sdl/e2e/x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace velmyr::e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool program_on_path(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    const std::size_t end = p.find(':', start);
+    const std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+int quiet_error_handler(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+XServer::XServer() {
+  if (!program_on_path("Xvfb")) {
+    failure_ = "Xvfb is not installed";
+    return;
+  }
+  // Xvfb picks a free display itself and reports its number on a pipe, so parallel suites never meet.
+  int report[2];
+  if (pipe(report) != 0) {
+    failure_ = "no pipe for Xvfb";
+    return;
+  }
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(report[0]);
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    const std::string fd = std::to_string(report[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+           "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(report[1]);
+  std::string number;
+  pollfd wait_for{report[0], POLLIN, 0};
+  while (poll(&wait_for, 1, 15000) > 0) {
+    char c = 0;
+    if (read(report[0], &c, 1) != 1 || c == '\n') break;
+    number.push_back(c);
+  }
+  close(report[0]);
+  if (number.empty()) {
+    failure_ = "Xvfb did not report a display";
+    return;
+  }
+  name_ = ":" + number;
+  XSetErrorHandler(quiet_error_handler);
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < deadline) {
+    display_ = XOpenDisplay(name_.c_str());
+    if (display_ != nullptr) return;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      break;
+    }
+    sleep_ms(50);
+  }
+  failure_ = "Xvfb did not start on " + name_;
+}
+
+XServer::~XServer() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+ProgramUnderTest::ProgramUnderTest(const std::string& display, const std::vector<std::string>& environment) {
+  pid_ = forkpty(&master_fd_, nullptr, nullptr, nullptr);
+  if (pid_ == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("NO87");
+    // The window system's libraries keep a little memory to the end; only our own leaks matter here.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
+    execl(VELMYR_BINARY, VELMYR_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
+}
+
+ProgramUnderTest::~ProgramUnderTest() {
+  if (!exit_code_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_fd_ >= 0) close(master_fd_);
+}
+
+void ProgramUnderTest::drain() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(master_fd_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    output_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void ProgramUnderTest::type_in_terminal(const std::string& bytes) {
+  if (write(master_fd_, bytes.data(), bytes.size()) < 0) return;
+}
+
+const std::string& ProgramUnderTest::terminal_output() {
+  drain();
+  return output_;
+}
+
+std::optional<int> ProgramUnderTest::wait_exit(int timeout_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!exit_code_) {
+    drain();
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      drain();
+      break;
+    }
+    if (Clock::now() >= deadline) break;
+    sleep_ms(20);
+  }
+  return exit_code_;
+}
+
+Window find_window(Display* display, const std::string& title, int timeout_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < deadline) {
+    Window root_return = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count; ++i) {
+        char* name = nullptr;
+        XWindowAttributes attributes{};
+        if (XFetchName(display, children[i], &name) && name != nullptr) {
+          const bool match = title == name;
+          XFree(name);
+          if (match && XGetWindowAttributes(display, children[i], &attributes) &&
+              attributes.map_state == IsViewable) {
+            const Window w = children[i];
+            XFree(children);
+            return w;
+          }
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    sleep_ms(50);
+  }
+  return 0;
+}
+
+std::vector<Rgb> grab_window(Display* display, Window window, int width, int height) {
+  std::vector<Rgb> pixels;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.reserve(static_cast<std::size_t>(width * height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      pixels.push_back({static_cast<std::uint8_t>((p & image->red_mask) >> 16),
+                        static_cast<std::uint8_t>((p & image->green_mask) >> 8),
+                        static_cast<std::uint8_t>(p & image->blue_mask)});
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+void press_key(const std::string& display, Window window, const std::string& keysym) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    const std::string id = std::to_string(window);
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    execlp("sh", "sh", "-c",
+           ("xdotool windowfocus --sync " + id + " && xdotool key --clearmodifiers " + keysym).c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  waitpid(pid, nullptr, 0);
+}
+
+void request_close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+}  // namespace velmyr::e2e

@@ -1,0 +1,214 @@
+#include "frontend/sdl/png_screenshot.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace velmyr::frontend {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+
+// What a PNG file holds, as libpng reads it back without any transformation.
+struct DecodedPng {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int bit_depth = 0;
+  int colour_type = 0;
+  int interlace = 0;
+  int palette_entries = 0;
+  std::array<png_color, 256> palette{};
+  std::array<std::uint8_t, kWidth * kHeight> pixels{};
+};
+
+void stop_on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// Fills `out`; false when libpng cannot read the file or it is not a 320 x 200 one-byte-per-pixel
+// image. No object with a destructor lives in this frame, so libpng's longjmp is safe.
+bool read_png(std::FILE* file, DecodedPng* out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_on_error, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_get_IHDR(png, info, &out->width, &out->height, &out->bit_depth, &out->colour_type, &out->interlace,
+               nullptr, nullptr);
+  png_colorp palette = nullptr;
+  if (png_get_PLTE(png, info, &palette, &out->palette_entries) != 0) {
+    for (int i = 0; i < out->palette_entries && i < 256; ++i)
+      out->palette[static_cast<std::size_t>(i)] = palette[i];
+  }
+  const bool readable = out->width == kWidth && out->height == kHeight && out->bit_depth == 8 &&
+                        out->interlace == PNG_INTERLACE_NONE && png_get_rowbytes(png, info) == kWidth;
+  if (readable) {
+    for (int y = 0; y < kHeight; ++y) png_read_row(png, out->pixels.data() + y * kWidth, nullptr);
+    png_read_end(png, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return readable;
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// A screen in which every palette index occurs and the palette spans every 6-bit level in each
+// primary, with no two entries alike.
+screen::ScreenState patterned_screen(int seed) {
+  screen::ScreenState s;
+  s.mode = screen::kGraphicsMode;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      s.memory[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(x * 7 + y * 13 + seed);
+  for (int i = 0; i < 256; ++i) {
+    s.palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i % 64),
+                                              static_cast<std::uint8_t>((i / 4 + seed) % 64),
+                                              static_cast<std::uint8_t>((i * 5 + 3) % 64)};
+  }
+  return s;
+}
+
+// The 8-bit intensity a 6-bit level is shown at: level / 63 of full scale, to the nearest step.
+int eight_bit(int level) { return static_cast<int>(std::lround(level * 255.0 / 63.0)); }
+
+// Runs each test in a fresh empty directory, the current directory while it runs.
+class PngScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmyr-shot-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    std::filesystem::current_path(dir_);
+  }
+
+  void TearDown() override {
+    std::filesystem::current_path(home_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  static DecodedPng decode(const std::string& path) {
+    DecodedPng png;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) return png;
+    EXPECT_TRUE(read_png(f, &png)) << path;
+    std::fclose(f);
+    return png;
+  }
+
+  std::filesystem::path home_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(PngScreenshotTest, HoldsTheScreenIndexedWithItsPalette) {
+  const screen::ScreenState s = patterned_screen(0);
+  const std::string path = save_screenshot(s);
+  ASSERT_EQ(path, "velmyr-0001.png");
+  const DecodedPng png = decode(path);
+  EXPECT_EQ(png.width, 320u);
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png.bit_depth, 8);
+  EXPECT_EQ(png.interlace, PNG_INTERLACE_NONE);
+  ASSERT_EQ(png.palette_entries, 256);
+  for (std::size_t i = 0; i < 256; ++i) {
+    const screen::PaletteColour& c = s.palette[i];
+    EXPECT_EQ(png.palette[i].red, eight_bit(c.red)) << i;
+    EXPECT_EQ(png.palette[i].green, eight_bit(c.green)) << i;
+    EXPECT_EQ(png.palette[i].blue, eight_bit(c.blue)) << i;
+  }
+  for (std::size_t i = 0; i < s.memory.size(); ++i)
+    ASSERT_EQ(png.pixels[i], s.memory[i]) << "pixel " << i % 320 << ", " << i / 320;
+}
+
+TEST_F(PngScreenshotTest, EveryLevelGetsItsNearestIntensity) {
+  // 0 and 63 are the ends of the 8-bit range, and every level between takes its nearest 8-bit value.
+  screen::ScreenState s = patterned_screen(1);
+  for (int level = 0; level < 64; ++level)
+    s.palette[static_cast<std::size_t>(level)] = {static_cast<std::uint8_t>(level),
+                                                  static_cast<std::uint8_t>(63 - level),
+                                                  static_cast<std::uint8_t>(level)};
+  const DecodedPng png = decode(save_screenshot(s));
+  const struct {
+    int level, intensity;
+  } anchors[] = {{0, 0}, {1, 4}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
+  for (const auto& a : anchors)
+    EXPECT_EQ(png.palette[static_cast<std::size_t>(a.level)].red, a.intensity) << a.level;
+  for (int level = 0; level < 64; ++level) {
+    EXPECT_EQ(png.palette[static_cast<std::size_t>(level)].red, eight_bit(level)) << level;
+    EXPECT_EQ(png.palette[static_cast<std::size_t>(level)].green, eight_bit(63 - level)) << level;
+  }
+}
+
+TEST_F(PngScreenshotTest, NextSaveTakesTheNextNumberAndLeavesEarlierFilesAlone) {
+  const std::string first = save_screenshot(patterned_screen(0));
+  ASSERT_EQ(first, "velmyr-0001.png");
+  const std::string first_bytes = file_bytes(first);
+  const std::string second = save_screenshot(patterned_screen(5));
+  ASSERT_EQ(second, "velmyr-0002.png");
+  EXPECT_EQ(file_bytes(first), first_bytes);
+  EXPECT_NE(file_bytes(second), first_bytes);
+  EXPECT_EQ(decode(first).pixels[0], 0);
+  EXPECT_EQ(decode(second).pixels[0], 5);
+}
+
+TEST_F(PngScreenshotTest, NamesAlreadyTakenAreSkippedNotReplaced) {
+  // A file, a directory and a link to a file not yet there: none is written through.
+  std::ofstream("velmyr-0001.png") << "not mine";
+  std::filesystem::create_directory("velmyr-0002.png");
+  std::filesystem::create_symlink("elsewhere.png", "velmyr-0003.png");
+  EXPECT_EQ(save_screenshot(patterned_screen(0)), "velmyr-0004.png");
+  EXPECT_EQ(file_bytes("velmyr-0001.png"), "not mine");
+  EXPECT_TRUE(std::filesystem::is_directory("velmyr-0002.png"));
+  EXPECT_FALSE(exists("elsewhere.png"));
+  EXPECT_EQ(save_screenshot(patterned_screen(0)), "velmyr-0005.png");
+}
+
+TEST_F(PngScreenshotTest, FailureGivesAnEmptyNameAndLeavesNoFile) {
+  // A current directory that no longer exists refuses every new file, whoever runs the test.
+  const std::filesystem::path gone = dir_ / "gone";
+  std::filesystem::create_directory(gone);
+  std::filesystem::current_path(gone);
+  std::filesystem::remove(gone);
+  EXPECT_EQ(save_screenshot(patterned_screen(0)), "");
+  std::filesystem::current_path(dir_);
+  EXPECT_FALSE(exists("velmyr-0001.png"));
+}
+
+TEST_F(PngScreenshotTest, AllNumbersTakenGivesAnEmptyName) {
+  for (int n = 1; n <= 9999; ++n) {
+    std::array<char, 32> name{};
+    std::snprintf(name.data(), name.size(), "velmyr-%04d.png", n);
+    std::ofstream{name.data()};
+  }
+  EXPECT_EQ(save_screenshot(patterned_screen(0)), "");
+  EXPECT_EQ(std::filesystem::file_size("velmyr-9999.png"), 0u);
+  EXPECT_FALSE(exists("velmyr-10000.png"));
+}
+
+}  // namespace
+}  // namespace velmyr::frontend

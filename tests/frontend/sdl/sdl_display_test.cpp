@@ -1,0 +1,137 @@
+#include "frontend/sdl/sdl_display.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/posix/posix_console.h"
+#include "frontend/scoped_process_state.h"
+#include "screen/indexed_screen.h"
+
+namespace velmyr::frontend {
+namespace {
+
+void push_key_down(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t mods) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = keycode;
+  e.key.keysym.mod = mods;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void push_text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+std::vector<screen::DisplayEvent> take_all(screen::Display& display) {
+  std::vector<screen::DisplayEvent> events;
+  while (const std::optional<screen::DisplayEvent> e = display.next_event()) events.push_back(*e);
+  return events;
+}
+
+screen::DisplayEvent key(std::uint8_t char_code, std::uint8_t scan_code) {
+  return {screen::DisplayEvent::Kind::key, {char_code, scan_code}};
+}
+
+const screen::DisplayEvent kClose{screen::DisplayEvent::Kind::close, {}};
+
+// The window on SDL's dummy video driver, which draws nowhere, so the event path runs without a
+// window system.
+class SdlDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen::reset_screen_state();
+    std::string why_not;
+    if (!display_->open(why_not)) GTEST_SKIP() << "SDL's dummy video driver: " << why_not;
+  }
+  void TearDown() override {
+    display_->close();
+  }
+
+  ScopedEnvironment driver_{"SDL_VIDEODRIVER", "dummy"};
+  PosixConsole console_;
+  std::unique_ptr<screen::Display> display_ = make_sdl_display(console_);
+};
+
+TEST_F(SdlDisplayTest, KeyPressesAndTheirTextBecomeKeyEvents) {
+  push_key_down(SDL_SCANCODE_EQUALS, '=', KMOD_LSHIFT);
+  push_text("+");
+  push_key_down(SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE);
+  push_key_down(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE);
+  const std::vector<screen::DisplayEvent> expected = {key('+', 0x0D), key(0, 0x3B), key(0, 0x48)};
+  EXPECT_EQ(take_all(*display_), expected);
+}
+
+TEST_F(SdlDisplayTest, TheEventThatEndsAnIdleWaitIsKept) {
+  push_key_down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE);
+  display_->wait_event(1000);
+  const std::vector<screen::DisplayEvent> expected = {key(27, 0x01)};
+  EXPECT_EQ(take_all(*display_), expected);
+}
+
+TEST_F(SdlDisplayTest, IdleWaitEndsWithoutEvents) {
+  display_->present(screen::screen_state(), "");
+  display_->wait_event(20);
+  EXPECT_TRUE(take_all(*display_).empty());
+}
+
+TEST_F(SdlDisplayTest, QuitAndWindowCloseRequestTheEnd) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  EXPECT_EQ(take_all(*display_), std::vector<screen::DisplayEvent>{kClose});
+
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  ASSERT_EQ(SDL_PushEvent(&close), 1);
+  EXPECT_EQ(take_all(*display_), std::vector<screen::DisplayEvent>{kClose});
+}
+
+TEST_F(SdlDisplayTest, PresentsAnyScreenAndReopens) {
+  screen::ScreenState& s = screen::screen_state();
+  s.palette = screen::default_palette();
+  for (std::size_t i = 0; i < s.memory.size(); ++i) s.memory[i] = static_cast<std::uint8_t>(i * 7);
+  display_->present(s, "");
+  display_->present(s, "\r\nOverflow\r\n");
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+  EXPECT_TRUE(take_all(*display_).empty());
+  display_->close();
+  std::string why_not;
+  ASSERT_TRUE(display_->open(why_not)) << why_not;
+  display_->present(s, "");
+}
+
+TEST(SdlDisplayOpen, ExplicitDriverThatDoesNotStart) {
+  ScopedEnvironment driver("SDL_VIDEODRIVER", "no-such-driver");
+  PosixConsole console;
+  const std::unique_ptr<screen::Display> display = make_sdl_display(console);
+  std::string why_not;
+  EXPECT_FALSE(display->open(why_not));
+  EXPECT_EQ(why_not, "the video driver SDL_VIDEODRIVER=no-such-driver did not start");
+}
+
+TEST(SdlDisplayOpen, NoWindowSystemNamed) {
+  ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr);
+  ScopedEnvironment x11("DISPLAY", nullptr);
+  ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+  PosixConsole console;
+  const std::unique_ptr<screen::Display> display = make_sdl_display(console);
+  std::string why_not;
+  EXPECT_FALSE(display->open(why_not));
+  EXPECT_EQ(why_not, "DISPLAY is not set, so there is no window system to show the screen on");
+}
+
+}  // namespace
+}  // namespace velmyr::frontend

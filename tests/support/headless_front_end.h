@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/front_end.h"
+#include "screen/key_event.h"
+
+namespace velmyr::testing {
+
+// A front end without a window, for tests: screen memory stays in memory, key events come from a
+// script and the console is a pair of byte strings. Each rest of the command loop (an idle pass)
+// hands over the next scripted step; when the script runs out the window counts as closed and the
+// run ends like Escape. It plays both the display and the console.
+class HeadlessFrontEnd : public screen::Display, public screen::Console {
+ public:
+  bool display_available = true;
+  std::string no_display_reason = "headless display disabled";
+  bool display_open = false;
+
+  std::deque<std::vector<screen::KeyEvent>> script;
+  // Events handed over during a render: after the given number of pumps from the start of the run.
+  std::multimap<std::uint64_t, screen::KeyEvent> timed_events;
+  bool close_when_script_ends = true;
+  // The user closes the window at this pump (from the start of the run).
+  std::optional<std::uint64_t> close_at_pump;
+  // The display goes away at this pump (from the start of the run), as a killed window server does.
+  std::optional<std::uint64_t> lose_display_at_pump;
+
+  bool input_terminal = true;
+  bool output_terminal = true;
+  std::string input;
+  std::size_t input_position = 0;
+  // At the end of `input`, redirected input stays open and silent instead of ending.
+  bool input_stays_open = false;
+  std::string output;
+  std::string diagnostics;
+  std::map<std::string, std::string> environment_variables;
+
+  std::string console_text;  // the text drawn over the picture at the last present
+  std::uint64_t slept_ms = 0;
+
+  bool break_disabled = false;
+  std::uint64_t presents = 0;
+  std::uint64_t pumps = 0;
+  std::uint64_t idle_waits = 0;
+  std::uint64_t input_timeouts = 0;
+  // Test hook, called first thing in every idle wait: once per command-loop pass that got no key,
+  // and once per rest of the exit prompt. It may read the program's records and extend the script.
+  std::function<void()> on_idle_wait;
+  std::uint64_t clock_ms = 0;
+
+  // Pushes a plain character key step: one event per character.
+  void type(std::string_view keys);
+
+  // Display.
+  bool open(std::string& why_not) override;
+  void close() override;
+  void present(const screen::ScreenState& screen, std::string_view console_text) override;
+  std::optional<screen::DisplayEvent> next_event() override;
+  void wait_event(std::uint32_t timeout_ms) override;
+
+  // Console.
+  bool input_is_terminal() override { return input_terminal; }
+  bool output_is_terminal() override { return output_terminal; }
+  Read read_input_byte(std::uint8_t& byte, std::uint32_t timeout_ms) override;
+  std::optional<std::uint8_t> read_key_unechoed() override;
+  void write_output(std::string_view bytes) override { output.append(bytes); }
+  void write_diagnostic(std::string_view line) override;
+  std::optional<std::string> environment(const char* name) override;
+  void disable_break() override { break_disabled = true; }
+  void restore_break() override { break_disabled = false; }
+  // Sleeping moves the clock on and takes no time.
+  void sleep_ms(std::uint32_t ms) override;
+  // The clock moves one millisecond per reading, so refreshes and pumps come at a steady rate of polls.
+  std::uint64_t now_ms() override { return ++clock_ms; }
+
+ private:
+  std::deque<screen::DisplayEvent> pending_;
+  bool in_pump_ = false;
+  bool lost_ = false;
+};
+
+}  // namespace velmyr::testing
