@@ -94,11 +94,11 @@ std::optional<std::string_view> message_text_in(std::span<const std::uint8_t> ta
     if (table.size() < at + 2) return std::nullopt;
     const auto entry = static_cast<std::uint16_t>(table[at] | (table[at + 1] << 8));
     at += 2;
-    // Step 3 before step 2: the end entry's text is never used, so looking up FFFFh yields nothing.
+    // The end entry, looked at before the match: its text is never used, so FFFFh yields nothing.
     if (entry == kTableEndNumber) return std::nullopt;
     std::size_t end = at;
     while (end < table.size() && table[end] != 0) ++end;
-    // Step 2.
+    // A matching number: its text.
     if (entry == number && end < table.size())
       return std::string_view(reinterpret_cast<const char*>(table.data() + at), end - at);
     // Step 4: past the text and its zero byte to the next entry.

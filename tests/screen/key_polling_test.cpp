@@ -92,5 +92,50 @@ TEST_F(KeyPollingTest, RedirectedInputGivesOneBytePerPollThenEndsTheRun) {
   EXPECT_EQ(backend.output, "");
 }
 
+TEST_F(KeyPollingTest, ClosingTheWindowEndsTheRunWhileRedirectedInputIsSilent) {
+  backend.input_terminal = false;
+  backend.input_stays_open = true;
+  backend.close_at_pump = 500;
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(backend.output, "");
+  EXPECT_EQ(run_state().error_number, 0);
+  EXPECT_FALSE(backend.display_open);
+  EXPECT_GT(backend.input_timeouts, 0u) << "the byte was waited for in slices";
+  EXPECT_GT(backend.presents, 1u) << "the window stayed current while no byte came";
+}
+
+// A display lost under the run ends it as a screen service that cannot do its work: the report where
+// the run was, the exit prompt answered from the terminal, and exit code 0.
+TEST_F(KeyPollingTest, ALostDisplayEndsTheRunWithAReport) {
+  struct Case {
+    const char* name;
+    bool input_terminal;
+    std::uint64_t lost_at_pump;
+    std::string output;
+  };
+  const std::string prompt = "\r\nHit any key to return to system\r\n";
+  const Case cases[] = {
+      {"during the first picture", true, 3,
+       "\r\nIllegal function call in module VELMYR   at address 1100:0002\r\n" + prompt},
+      {"while the explorer rests", true, 50000,
+       "\r\nIllegal function call in module VELMYR   at address 1000:0004\r\n" + prompt},
+      {"with keys from a silent pipe", false, 3,
+       "\r\nIllegal function call in module VELMYR   at address 1100:0002\r\n"},
+  };
+  for (const Case& c : cases) {
+    velmyr::testing::reset_program(backend);
+    backend = velmyr::testing::HeadlessFrontEnd{};
+    backend.input_terminal = c.input_terminal;
+    backend.input_stays_open = !c.input_terminal;
+    backend.input = c.input_terminal ? "k" : "";
+    backend.close_when_script_ends = false;
+    backend.lose_display_at_pump = c.lost_at_pump;
+    EXPECT_EQ(run(), 0) << c.name;
+    EXPECT_EQ(backend.output, c.output) << c.name;
+    EXPECT_EQ(run_state().error_number, numeric::kIllegalFunctionCall) << c.name;
+    EXPECT_FALSE(backend.break_disabled) << c.name << ": the break setting is put back";
+  }
+}
+
 }  // namespace
 }  // namespace velmyr::screen
