@@ -1,10 +1,9 @@
 #include "numeric/digit_generation.h"
 
-#include <bit>
 #include <cstdlib>
 
-#include "numeric/digit_extended_product.h"
 #include "numeric/pow10_table.h"
+#include "numeric/soft_arithmetic_core.h"
 
 namespace velmyr::numeric {
 
@@ -17,29 +16,22 @@ constexpr Working kRenormaliseThreshold{0xFFFFFFFFFFFFFC66u, kExponentBias - 1};
 // The extended value nearest to 0.1: significand * 2^-67.
 constexpr Working kOneTenth{0xCCCCCCCCCCCCCCCDu, kExponentBias - 4};
 
-constexpr bool at_least(Working a, Working b) {
-  return a.sign_exponent != b.sign_exponent ? a.sign_exponent > b.sign_exponent
-                                            : a.significand >= b.significand;
+// The software backend's operations on the procedure's positive normal values. Its exponents stay far
+// inside the working range (biased 15,000..17,500), so no fault can arise and none is kept.
+Working product(Working a, Working b) {
+  FaultFlags unused;
+  return soft::multiply(unused, a, b);
+}
+bool at_least(Working a, Working b) {
+  FaultFlags unused;
+  return soft::compare(unused, a, b) != Ordering::less;
 }
 
 }  // namespace
 
-Working widen_to_extended(double a) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(a);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const int field = static_cast<int>((bits >> 52) & 0x7FF);
-  if (field == 0) {
-    // Subnormal: fraction * 2^-1074, shifted up until its top bit is the integer bit.
-    const int shift = std::countl_zero(fraction);
-    return Working{fraction << shift, static_cast<std::uint16_t>(kExponentBias + 63 - 1074 - shift)};
-  }
-  return Working{(fraction | (std::uint64_t{1} << 52)) << 11,
-                 static_cast<std::uint16_t>(field - 1023 + kExponentBias)};
-}
-
 SixteenDigits generate_digits(double a) {
-  // Step 1: a in the extended format.
-  Working s = widen_to_extended(a);
+  // Step 1: widen a to the extended format, exactly (subnormals come out normalised).
+  Working s = soft::load_binary64(a);
 
   // Step 2: estimate the decimal exponent from the binary exponent and the top significand byte.
   int k = estimate_decimal_exponent(s.sign_exponent, static_cast<int>(s.significand >> 56));
@@ -50,23 +42,23 @@ SixteenDigits generate_digits(double a) {
   const int octal[3] = {magnitude & 7, (magnitude >> 3) & 7, magnitude >> 6};
   for (int group = 0; group < 3; ++group) {
     if (octal[group] != 0) {
-      s = multiply_extended(s, table[static_cast<std::size_t>(7 * group + octal[group] - 1)]);
+      s = product(s, table[static_cast<std::size_t>(7 * group + octal[group] - 1)]);
     }
   }
 
   // Step 4: renormalise, so that adding the addend cannot carry into a 17th digit.
   if (at_least(s, kRenormaliseThreshold)) {
     ++k;
-    s = multiply_extended(s, kOneTenth);
+    s = product(s, kOneTenth);
   }
 
   // Step 5: s * 2^72 is an integer below 2^72 (s is at least 0.0999, so its biased exponent is at
   // least 16,379). Add the addend in that fixed point and take the digits off by multiplying by ten.
   constexpr int kFractionBits = 72;
-  DigitUint128 fixed = static_cast<DigitUint128>(s.significand)
-                       << (s.sign_exponent - (kExponentBias + 63 - kFractionBits));
-  fixed += static_cast<DigitUint128>(kAddendUnits) << (kFractionBits - 64);
-  constexpr DigitUint128 kFractionMask = (static_cast<DigitUint128>(1) << kFractionBits) - 1;
+  soft::Uint128 fixed = static_cast<soft::Uint128>(s.significand)
+                        << (s.sign_exponent - (kExponentBias + 63 - kFractionBits));
+  fixed += static_cast<soft::Uint128>(kAddendUnits) << (kFractionBits - 64);
+  constexpr soft::Uint128 kFractionMask = (static_cast<soft::Uint128>(1) << kFractionBits) - 1;
   SixteenDigits result;
   for (char& digit : result.digits) {
     fixed *= 10;

@@ -21,9 +21,6 @@ constexpr int estimate_decimal_exponent(int biased_exponent, int top_byte) {
   return s >> 16;  // rounds down, also for negative s
 }
 
-// A positive finite double (subnormals included) in the extended format, normalised.
-Working widen_to_extended(double a);
-
 // The fixed digit procedure: scale by pow10_table, renormalise, add 922 * 2^-64, cut after the 16th
 // digit. An exact half in the 17th place is dropped. `a` must be positive and finite.
 SixteenDigits generate_digits(double a);

@@ -69,7 +69,7 @@ Working round_to_integral(FaultFlags& flags, Working w, IntegerRounding directio
   bool up = false;
   switch (direction) {
     case IntegerRounding::nearest_even:
-      up = fraction > kHalf || (fraction == kHalf && (whole & 1) != 0);
+      up = rounds_up(whole, fraction, kHalf);
       break;
     case IntegerRounding::toward_zero:
       break;

@@ -47,6 +47,25 @@ inline Working invalid_result(FaultFlags& flags) {
 inline constexpr Working infinity(bool negative) { return make_working(negative, kMaxExponent, kIntegerBit); }
 inline constexpr Working zero(bool negative) { return make_working(negative, 0, 0); }
 
+// The one rounding decision, to nearest with ties to even: whether `kept` goes up by one for the
+// `dropped` bits below it, whose half is `half`.
+[[gnu::always_inline]] inline constexpr bool rounds_up(std::uint64_t kept, std::uint64_t dropped,
+                                                       std::uint64_t half) {
+  return dropped > half || (dropped == half && (kept & 1) != 0);
+}
+
+// The working format's rounding at the last place: sig + extra / 2^64 to an integer; a carry out of
+// bit 63 gives 2^63 and one more in the exponent.
+[[gnu::always_inline]] inline void round_working_significand(std::int32_t& exponent, std::uint64_t& sig,
+                                                             std::uint64_t extra) {
+  if (rounds_up(sig, extra, kHalf)) {
+    if (++sig == 0) {
+      sig = kIntegerBit;
+      ++exponent;
+    }
+  }
+}
+
 Working round_pack_working_edge(FaultFlags& flags, bool negative, std::int32_t exponent, std::uint64_t sig,
                                 std::uint64_t extra);
 
@@ -58,15 +77,22 @@ Working round_pack_working_edge(FaultFlags& flags, bool negative, std::int32_t e
                                                          std::int32_t exponent, std::uint64_t sig,
                                                          std::uint64_t extra) {
   if (static_cast<std::uint32_t>(exponent - 1) < 0x7FFDu) [[likely]] {  // 1..32,765: no overflow
-    if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
-      if (++sig == 0) {
-        sig = kIntegerBit;
-        ++exponent;
-      }
-    }
+    round_working_significand(exponent, sig, extra);
     return make_working(negative, exponent, sig);
   }
   return round_pack_working_edge(flags, negative, exponent, sig, extra);
+}
+
+// Binary64's rounding at its last place, and the packing: sig's top 53 bits rounded for the 11 below
+// them, with binary64's biased exponent exponent64 (1 for subnormals, whose sig has no integer bit).
+// The integer bit of the kept bits carries into the exponent field, also when rounding carries out,
+// so a subnormal that rounds up to 2^52 becomes the smallest normal and the largest finite values
+// can round up to infinity's encoding.
+[[gnu::always_inline]] inline std::uint64_t round_binary64_significand(bool negative, std::int32_t exponent64,
+                                                                       std::uint64_t sig) {
+  const std::uint64_t kept = sig >> 11;
+  const std::uint64_t rounded = kept + (rounds_up(kept, sig & 0x7FF, 0x400) ? 1 : 0);
+  return (negative ? kHalf : 0) + (static_cast<std::uint64_t>(exponent64 - 1) << 52) + rounded;
 }
 
 std::uint64_t round_pack_binary64_edge(FaultFlags& flags, bool negative, std::int32_t exponent64,
@@ -80,11 +106,7 @@ std::uint64_t round_pack_binary64_edge(FaultFlags& flags, bool negative, std::in
                                                                 std::int32_t exponent, std::uint64_t sig) {
   const std::int32_t exponent64 = exponent - kBinary64BiasOffset;
   if (static_cast<std::uint32_t>(exponent64 - 1) < 2045u) [[likely]] {  // 1..2045: no overflow
-    const std::uint64_t round_bits = sig & 0x7FF;
-    std::uint64_t kept = sig >> 11;
-    kept += (round_bits > 0x400 || (round_bits == 0x400 && (kept & 1) != 0)) ? 1 : 0;
-    // The integer bit of `kept` carries into the exponent field, also when rounding carries out.
-    return (negative ? kHalf : 0) + (static_cast<std::uint64_t>(exponent64 - 1) << 52) + kept;
+    return round_binary64_significand(negative, exponent64, sig);
   }
   return round_pack_binary64_edge(flags, negative, exponent64, sig);
 }

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "numeric/digit_extended_product.h"
 #include "numeric/digit_generation.h"
 #include "numeric/number_text.h"
 #include "numeric/pow10_table.h"
+#include "numeric/soft_arithmetic_core.h"
 
 namespace velmyr::numeric {
 namespace {
@@ -360,11 +360,14 @@ std::uint64_t digits_as_integer(const SixteenDigits& d) {
   return v;
 }
 
+// The digit procedure's products are the software backend's multiply.
 TEST(ExtendedProduct, IsTheExactProductRoundedOnceToNearestEven) {
   std::mt19937_64 engine(0xE8u);
   constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
   auto check = [](std::uint64_t a, std::uint64_t b, std::uint16_t ea, std::uint16_t eb) {
-    const Working got = multiply_extended(Working{a, ea}, Working{b, eb});
+    FaultFlags flags;
+    const Working got = soft::multiply(flags, Working{a, ea}, Working{b, eb});
+    EXPECT_FALSE(flags.any()) << std::hex << a << " * " << b;
     const ModelReal want = round_to_64_bits(BigUint(a) * BigUint(b), (ea - 16446) + (eb - 16446), false);
     EXPECT_EQ(got.significand, want.significand) << std::hex << a << " * " << b;
     EXPECT_EQ(got.sign_exponent, want.biased_exponent()) << std::hex << a << " * " << b;
@@ -467,7 +470,7 @@ class Inputs {
   std::mt19937_64 engine_{0x5EED0123u};
 };
 
-__extension__ typedef unsigned __int128 Uint128;
+using soft::Uint128;
 
 // Doubles whose remainder after the 16th digit lies within a ten-thousandth of a unit of the places
 // where the text changes: a half, and 0.5001828, where the addend starts to carry. Here the rounding
