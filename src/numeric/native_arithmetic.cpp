@@ -101,9 +101,34 @@ void load_native_settings() {
   __asm__ volatile("fldcw %0" : : "m"(control));
 }
 
-bool native_arithmetic_usable() {
+bool native_settings_in_force() {
   return (control_word() & kControlMask) == (kControlWord & kControlMask) &&
          std::fegetround() == FE_TONEAREST;
+}
+
+ProbeResults run_native_probe() {
+  ProbeResults results;
+  for (std::size_t i = 0; i < kProbeCases; ++i) {
+    const ProbeCase& probe = kNativeProbe[i];
+    const volatile long double a = NativeArithmetic::to_value(probe.a);
+    const volatile long double b = NativeArithmetic::to_value(probe.b);
+    long double r = 0;
+    switch (probe.operation) {
+      case ProbeOperation::add:
+        r = a + b;
+        break;
+      case ProbeOperation::multiply:
+        r = a * b;
+        break;
+      case ProbeOperation::divide:
+        r = a / b;
+        break;
+    }
+    results[i] = NativeArithmetic::to_working(r);
+  }
+  // Most results are inexact; that sticky flag is not left behind for later operations to find.
+  clear_exception_flags();
+  return results;
 }
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "numeric/error_reports.h"
 #include "numeric/escape_bound.h"
+#include "numeric/native_probe.h"
 #include "numeric/working_format.h"
 
 namespace velmyr::numeric {
@@ -157,8 +158,11 @@ struct NativeArithmetic {
 // Puts the processor's settings for the native backend in force: 64-bit significand, rounding to
 // nearest, every exception masked. Called at start and after every run-time error.
 void load_native_settings();
-// True when the processor evaluates long double with a 64-bit significand and rounds to nearest.
-bool native_arithmetic_usable();
+// True when the processor's control word and rounding mode read back as load_native_settings set them.
+bool native_settings_in_force();
+// The processor's results of kNativeProbe's operations, computed at run time under the settings in
+// force (the operands pass through volatile, so that no compiler folds them at its own precision).
+ProbeResults run_native_probe();
 
 #endif
 

@@ -13,15 +13,20 @@ void load_arithmetic_settings() {
 #endif
 }
 
+Backend choose_backend(bool software_requested, bool settings_in_force, const ProbeResults& probe) {
+  return !software_requested && settings_in_force && probe_agrees(probe) ? Backend::native
+                                                                         : Backend::software;
+}
+
 void start_real_arithmetic(bool software_requested) {
   load_arithmetic_settings();
 #if VELMYR_HAVE_NATIVE_EXTENDED
-  const bool native = !software_requested && native_arithmetic_usable();
+  arithmetic_state().backend =
+      choose_backend(software_requested, native_settings_in_force(), run_native_probe());
 #else
-  const bool native = false;
   (void)software_requested;
+  arithmetic_state().backend = Backend::software;
 #endif
-  arithmetic_state().backend = native ? Backend::native : Backend::software;
 }
 
 // Each facade operation runs its backend's operation on the backend's own value type; working

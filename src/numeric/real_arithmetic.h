@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "numeric/native_arithmetic.h"
+#include "numeric/native_probe.h"
 #include "numeric/soft_arithmetic.h"
 #include "numeric/working_format.h"
 
@@ -17,9 +18,13 @@ struct ArithmeticState {
 
 ArithmeticState& arithmetic_state();
 
-// Chooses the backend at start: software when asked for (NO87 set and non-empty) or when the host has
-// no usable 64-bit-significand type, native otherwise; then loads the arithmetic settings.
+// Loads the arithmetic settings and chooses the backend at start: software when asked for (NO87 set
+// and non-empty), when the host has no double-extended type or when its processor does not compute
+// with one as asked (choose_backend); native otherwise.
 void start_real_arithmetic(bool software_requested);
+// The choice itself, for a host with a double-extended type: native only when software is not
+// requested, the processor's settings read back as loaded and its probe results are the expected ones.
+Backend choose_backend(bool software_requested, bool settings_in_force, const ProbeResults& probe);
 // Loads the processor settings the native backend needs (at start and after a run-time error).
 void load_arithmetic_settings();
 

@@ -176,7 +176,8 @@ TEST_F(ArithmeticStart, SoftwareWhenAskedForAndDispatchFollowsTheChoice) {
 #if VELMYR_HAVE_NATIVE_EXTENDED
   EXPECT_EQ(arithmetic_state().backend, Backend::native);
   EXPECT_FALSE(chosen());
-  EXPECT_TRUE(native_arithmetic_usable());
+  EXPECT_TRUE(native_settings_in_force());
+  EXPECT_TRUE(probe_agrees(run_native_probe()));
 #else
   EXPECT_EQ(arithmetic_state().backend, Backend::software);
 #endif
