@@ -3,21 +3,23 @@
 #include "explorer/panning.h"
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
-#include "screen/front_end.h"
-#include "screen/display_refresh.h"
-#include "support/headless_front_end.h"
-#include "support/headless_front_end.h"
+#include "numeric/real_arithmetic.h"
 #include "screen/block_copy.h"
+#include "screen/display_refresh.h"
+#include "screen/front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
+#include "support/headless_front_end.h"
 
 namespace {
 
 using namespace velmyr;
 
 // An interior view at the highest limit: every pixel runs all 255 updates, the frame's worst case.
-void start_interior_view() {
+// The backend is chosen as a run starts (with NO87 for software); false when `wanted` is not the
+// one this host gives.
+bool start_interior_view(benchmark::State& state, numeric::Backend wanted) {
   static velmyr::testing::HeadlessFrontEnd backend;
   screen::front_end() = {&backend, &backend};
   screen::reset_refresh_state();
@@ -31,11 +33,18 @@ void start_interior_view() {
   v.centre_im = 0.0;
   v.step = 1.0 / 512;
   v.limit = 254;
+  numeric::start_real_arithmetic(wanted == numeric::Backend::software);
+  if (numeric::arithmetic_state().backend != wanted) {
+    state.SkipWithError("this host does not give the native backend");
+    return false;
+  }
+  return true;
 }
 
 // One pan: save, restore and one 200-pixel column. Right and left alternate so the view stays put.
+template <numeric::Backend kBackend>
 void BM_PanView(benchmark::State& state) {
-  start_interior_view();
+  if (!start_interior_view(state, kBackend)) return;
   explorer::render_frame();
   explorer::ViewState& v = explorer::view_state();
   bool right = true;
@@ -46,21 +55,32 @@ void BM_PanView(benchmark::State& state) {
     benchmark::DoNotOptimize(screen::screen_state().memory.data());
   }
 }
-BENCHMARK(BM_PanView)->Unit(benchmark::kMicrosecond);
+#if VELMYR_HAVE_NATIVE_EXTENDED
+BENCHMARK(BM_PanView<numeric::Backend::native>)->Name("BM_PanViewNative")->Unit(benchmark::kMicrosecond);
+#endif
+BENCHMARK(BM_PanView<numeric::Backend::software>)->Name("BM_PanViewSoftware")->Unit(benchmark::kMicrosecond);
 
 // The same view drawn whole, with no key to stop it.
+template <numeric::Backend kBackend>
 void BM_RenderFrame(benchmark::State& state) {
-  start_interior_view();
+  if (!start_interior_view(state, kBackend)) return;
   for (auto _ : state) {
     explorer::render_frame();
     benchmark::DoNotOptimize(screen::screen_state().memory.data());
   }
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
+#if VELMYR_HAVE_NATIVE_EXTENDED
+BENCHMARK(BM_RenderFrame<numeric::Backend::native>)
+    ->Name("BM_RenderFrameNative")
+    ->Unit(benchmark::kMicrosecond);
+#endif
+BENCHMARK(BM_RenderFrame<numeric::Backend::software>)
+    ->Name("BM_RenderFrameSoftware")
+    ->Unit(benchmark::kMicrosecond);
 
-// The block moves of a pan alone, without the strip.
+// The block moves of a pan alone, without the strip (no arithmetic: either backend).
 void BM_PanBlockMoves(benchmark::State& state) {
-  start_interior_view();
+  start_interior_view(state, numeric::Backend::software);
   auto& buffer = explorer::block_buffer();
   for (auto _ : state) {
     screen::set_first_point(1, 0);
