@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-run}" = test ]; then
-  packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libx11-dev xvfb xdotool x11-utils x11-apps imagemagick)
+  packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libx11-dev xvfb xdotool x11-utils x11-apps
+             imagemagick desktop-file-utils man-db groff-base)
 fi
 
 missing=()

@@ -1,0 +1,20 @@
+# Installs the explorer like any desktop program: the binary, its desktop entry and icons, and its
+# manual page in section 6 (games and demos); and the tests of how a newcomer gets it.
+
+# The web build has no program to install.
+if(EMSCRIPTEN)
+  return()
+endif()
+include(GNUInstallDirs)
+
+install(TARGETS velmyr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/velmyr.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# data/icons holds hicolor/SIZE/apps/velmyr.png, made by tools/make_icons.sh.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/velmyr.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+if(VELMYR_TESTS)
+  add_test(NAME Install.IntoTemporaryPrefix
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(Install.IntoTemporaryPrefix PROPERTIES TIMEOUT 120)
+endif()
