@@ -1,12 +1,68 @@
 #!/usr/bin/env bash
 # Builds Velmyr (installing what it needs on Debian) and starts the explorer in the current directory,
-# where Print Screen saves its pictures.
+# where Print Screen saves its pictures. It says one line when there is something to build and
+# nothing when the explorer is up to date; the build's own output is shown only when the build fails.
+#
+# Usage: ./run.sh [--build-only]
+#   --build-only   build the explorer (and install what it needs) without starting it
 set -euo pipefail
-here=$(pwd)
-cd "$(dirname "$0")"
-scripts/install-deps.sh run
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMYR_BENCHMARKS=OFF -DVELMYR_TESTS=OFF >/dev/null
-cmake --build build/release --target velmyr
-binary=$(pwd)/build/release/velmyr
-cd "$here"
-exec "$binary"
+
+usage() {
+  echo "usage: $0 [--build-only]"
+  echo "  --build-only   build the explorer (and install what it needs) without starting it"
+}
+
+start=explorer
+for argument in "$@"; do
+  case $argument in
+    --build-only) start=nothing ;;
+    -h | --help)
+      usage
+      exit 0
+      ;;
+    *)
+      usage >&2
+      exit 2
+      ;;
+  esac
+done
+
+# The script may be started through a symbolic link from anywhere: what it needs lies beside its
+# real file.
+root=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+build=$root/build/release
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+"$root/scripts/install-deps.sh" run
+
+announced=0
+# The build reruns CMake by itself when a CMakeLists file changes; configuring by hand is needed only
+# for a build directory that was never (or never successfully) set up.
+if [ ! -f "$build/build.ninja" ]; then
+  echo "velmyr: building the explorer in $build (the first build takes under a minute)"
+  announced=1
+  if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMYR_BENCHMARKS=OFF \
+    -DVELMYR_TESTS=OFF >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+  fi
+fi
+
+# The build's chatter (glob checks, "no work to do") is kept out of sight; the first real build step
+# is announced in one line.
+if ! cmake --build "$build" --target velmyr 2>&1 | tee "$log" |
+  awk -v announced="$announced" -v build="$build" '
+    /^\[[0-9]+\/[0-9]+\] (Building|Linking)/ && !announced {
+      print "velmyr: building the explorer in " build; fflush(); announced = 1
+    }'; then
+  cat "$log" >&2
+  exit 1
+fi
+
+rm -f "$log"
+trap - EXIT
+case $start in
+  explorer) exec "$build/velmyr" ;;
+  nothing) ;;
+esac

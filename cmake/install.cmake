@@ -1,5 +1,6 @@
 # Installs the explorer like any desktop program: the binary, its desktop entry and icons, and its
-# manual page in section 6 (games and demos); and the tests of how a newcomer gets it.
+# manual page in section 6 (games and demos); and the tests of how a newcomer gets it: the install and
+# run.sh.
 
 # The web build has no program to install.
 if(EMSCRIPTEN)
@@ -17,4 +18,9 @@ if(VELMYR_TESTS)
   add_test(NAME Install.IntoTemporaryPrefix
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(Install.IntoTemporaryPrefix PROPERTIES TIMEOUT 120)
+  # run.sh builds a copy of the source tree of its own, so it never meets this build. That build takes
+  # every core, so it runs alone rather than slowing the timed window tests beside it.
+  add_test(NAME RunScript.SymlinkStartAndQuietRebuild
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/install/run_script_test.sh ${CMAKE_SOURCE_DIR})
+  set_tests_properties(RunScript.SymlinkStartAndQuietRebuild PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
