@@ -1,20 +1,48 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmyr needs, when any is missing: through apt-get as root, through
 # sudo otherwise; says exactly what to install when neither is possible.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|web|test
+#   run: the desktop program; web: the web page (Emscripten, and Python to serve it); test: both, the
+#   test libraries and tools, Chromium, and the browser test's npm packages (tests/web, npm ci).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev)
-if [ "${1:-run}" = test ]; then
-  packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libx11-dev xvfb xdotool x11-utils x11-apps
-             imagemagick desktop-file-utils man-db groff-base)
-fi
+set_name=${1:-run}
+desktop=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev)
+web=(emscripten python3 nodejs)
+case "$set_name" in
+  run) packages=("${desktop[@]}") ;;
+  web) packages=("${web[@]}") ;;
+  test)
+    packages=("${desktop[@]}" "${web[@]}" clang libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libx11-dev
+              xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils man-db groff-base chromium)
+    ;;
+  *)
+    echo "usage: $0 run|web|test" >&2
+    exit 2
+    ;;
+esac
+# npm comes with some builds of Node.js and as a package of its own with Debian's.
+if [ "$set_name" = test ] && ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+
+# The browser test's packages, exactly as locked; none of them downloads a browser.
+install_test_npm_packages() {
+  [ "$set_name" = test ] || return 0
+  local lock=tests/web/package-lock.json installed=tests/web/node_modules/.package-lock.json
+  if [ ! -f "$installed" ] || [ "$lock" -nt "$installed" ]; then
+    echo "velmyr: installing the browser test's npm packages (tests/web)"
+    (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  install_test_npm_packages
+  exit 0
+fi
 
 echo "velmyr: installing missing Debian packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -32,3 +60,4 @@ if ! "${as_root[@]}" apt-get update -qq || ! "${as_root[@]}" apt-get install -y 
   echo "  apt-get install ${missing[*]}" >&2
   exit 1
 fi
+install_test_npm_packages

@@ -1,0 +1,61 @@
+#include "frontend/web/web_display.h"
+
+#include "frontend/web/console_layout.h"
+#include "frontend/web/page_bridge.h"
+#include "frontend/web/page_key_map.h"
+#include "frontend/web/rgba_frame.h"
+
+namespace velmyr::frontend::web {
+
+bool WebDisplay::open(std::string& why_not) {
+  (void)why_not;  // the page always holds its canvas
+  open_ = true;
+  shown_valid_ = false;
+  last_yield_ms_ = page_now_ms();
+  return true;
+}
+
+void WebDisplay::close() {
+  open_ = false;
+  shown_valid_ = false;
+  shown_console_.clear();
+  show_page_console({});
+}
+
+void WebDisplay::present(const screen::ScreenState& screen, std::string_view console_text) {
+  if (!open_) return;
+  if (console_text != shown_console_) {
+    shown_console_.assign(console_text);
+    show_page_console(console_layout(console_text));
+  }
+  if (shown_valid_ && screen.memory == shown_memory_ && screen.palette == shown_palette_) return;
+  shown_memory_ = screen.memory;
+  shown_palette_ = screen.palette;
+  shown_valid_ = true;
+  write_rgba_frame(screen, rgba_);
+  show_page_frame(rgba_.data());
+}
+
+std::optional<screen::DisplayEvent> WebDisplay::next_event() {
+  yield_when_due();
+  while (const std::optional<PagePress> press = take_page_press()) {
+    if (const std::optional<screen::KeyEvent> key = map_page_press(*press)) {
+      return screen::DisplayEvent{screen::DisplayEvent::Kind::key, *key};
+    }
+  }
+  return std::nullopt;
+}
+
+void WebDisplay::wait_event(std::uint32_t timeout_ms) {
+  rest_in_page(timeout_ms);
+  last_yield_ms_ = page_now_ms();
+}
+
+void WebDisplay::yield_when_due() {
+  const double now = page_now_ms();
+  if (now - last_yield_ms_ < kYieldIntervalMs) return;
+  yield_to_browser();
+  last_yield_ms_ = page_now_ms();
+}
+
+}  // namespace velmyr::frontend::web

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/front_end.h"
+
+namespace velmyr::frontend::web {
+
+// The screen on the page's canvas, and the page's key events. The program runs on the browser's one
+// thread, so the display hands the browser its turn: at every rest, and during long work (a render)
+// at most every kYieldIntervalMs from the periodic event check, so that the page stays live and a
+// key can stop the render.
+class WebDisplay : public screen::Display {
+ public:
+  bool open(std::string& why_not) override;
+  void close() override;
+  void present(const screen::ScreenState& screen, std::string_view console_text) override;
+  std::optional<screen::DisplayEvent> next_event() override;
+  void wait_event(std::uint32_t timeout_ms) override;
+
+ private:
+  void yield_when_due();
+
+  bool open_ = false;
+  double last_yield_ms_ = 0;
+  // What the canvas shows, so that a present with nothing changed costs a comparison only.
+  bool shown_valid_ = false;
+  std::array<std::uint8_t, screen::kScreenBytes> shown_memory_{};
+  std::array<screen::PaletteColour, screen::kPaletteEntries> shown_palette_{};
+  std::string shown_console_;
+  std::array<std::uint8_t, screen::kScreenBytes * 4> rgba_{};
+};
+
+// The browser's turn comes at least this often while the program works: one animation frame.
+inline constexpr double kYieldIntervalMs = 16;
+
+}  // namespace velmyr::frontend::web
