@@ -29,13 +29,8 @@ const VelmyrKeys = (() => {
     ['ControlRight', 0xe4], ['ShiftRight', 0xe5], ['AltRight', 0xe6], ['MetaRight', 0xe7],
   ].forEach(([code, usage]) => usages.set(code, usage));
 
-  // Modifier bits, as the web front end's key reader expects them.
-  const LEFT_SHIFT = 1, RIGHT_SHIFT = 2, LEFT_CTRL = 4, RIGHT_CTRL = 8, LEFT_ALT = 16, RIGHT_ALT = 32;
-  const NUM_LOCK = 64;
-  const sideBits = new Map([
-    ['ShiftLeft', LEFT_SHIFT], ['ShiftRight', RIGHT_SHIFT], ['ControlLeft', LEFT_CTRL],
-    ['ControlRight', RIGHT_CTRL], ['AltLeft', LEFT_ALT], ['AltRight', RIGHT_ALT],
-  ]);
+  // Modifier bits, as the web front end's page_key_map.h reads them.
+  const SHIFT = 1, CTRL = 2, ALT = 4, LEFT_ALT = 8, NUM_LOCK = 16;
   const keypadCharacterKeys = new Set([
     'Numpad0', 'Numpad1', 'Numpad2', 'Numpad3', 'Numpad4', 'Numpad5', 'Numpad6', 'Numpad7',
     'Numpad8', 'Numpad9', 'NumpadDecimal',
@@ -47,47 +42,46 @@ const VelmyrKeys = (() => {
     return points.length === 1 ? points[0].codePointAt(0) : 0;
   }
 
-  // Follows which side's Shift, Ctrl and Alt are held, since the event's flags do not say.
+  // Follows which Alt keys are held, since the event's flag does not say which: right Alt is AltGr
+  // on many layouts and types characters there.
   class ModifierTracker {
-    constructor() { this.held = 0; }
+    constructor() { this.leftAlt = false; this.rightAlt = false; }
     note(event) {
-      const bit = sideBits.get(event.code);
-      if (bit === undefined) return;
-      if (event.type === 'keydown') this.held |= bit; else this.held &= ~bit;
+      const down = event.type === 'keydown';
+      if (event.code === 'AltLeft') this.leftAlt = down;
+      if (event.code === 'AltRight') this.rightAlt = down;
     }
-    clear() { this.held = 0; }
-    // The modifier bits of a key event; a flag without a known side counts as the left key (or, for
-    // Alt, as the right one when the layout reports AltGraph).
+    clear() { this.leftAlt = this.rightAlt = false; }
     bits(event) {
       let bits = 0;
-      const side = (flag, left, right) => {
-        if (!flag) return;
-        const known = this.held & (left | right);
-        bits |= known !== 0 ? known : left;
-      };
-      side(event.shiftKey, LEFT_SHIFT, RIGHT_SHIFT);
-      side(event.ctrlKey, LEFT_CTRL, RIGHT_CTRL);
-      const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+      if (event.shiftKey) bits |= SHIFT;
+      if (event.ctrlKey) bits |= CTRL;
+      const altGraph = Boolean(event.getModifierState && event.getModifierState('AltGraph'));
       if (event.altKey || altGraph) {
-        const known = this.held & (LEFT_ALT | RIGHT_ALT);
-        bits |= known !== 0 ? known : altGraph ? RIGHT_ALT : LEFT_ALT;
+        bits |= ALT;
+        // An Alt whose key went down before the page had the focus counts as the left one, unless
+        // the layout reports AltGraph.
+        if (this.leftAlt || (!this.rightAlt && !altGraph)) bits |= LEFT_ALT;
       }
       // The keypad's digit keys show Num Lock in what they type (Shift inverts it); elsewhere the
       // lock state is asked for.
-      let numLock = event.getModifierState ? event.getModifierState('NumLock') : false;
+      let numLock = Boolean(event.getModifierState && event.getModifierState('NumLock'));
       if (keypadCharacterKeys.has(event.code)) numLock = (characterOf(event.key) !== 0) !== event.shiftKey;
       if (numLock) bits |= NUM_LOCK;
       return bits;
     }
   }
 
-  // A key press as the explorer's key map takes it: HID usage (0 when unknown), modifier bits and the
-  // typed character (0 for none).
+  // A key press as the explorer's key map takes it: the HID usage (0 when unknown), the modifier
+  // bits, the character typed (0 for none) and the layout's character on the key without Shift, as
+  // near as the event tells it (0 for none).
   function pressOf(event, tracker) {
+    const character = characterOf(event.key);
     return {
       usage: usages.get(event.code) || 0,
       modifiers: tracker.bits(event),
-      character: characterOf(event.key),
+      character,
+      layoutKey: character === 0 ? 0 : characterOf(event.key.toLowerCase()),
     };
   }
 

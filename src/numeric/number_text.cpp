@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "numeric/bit_cast.h"
 #include "numeric/digit_generation.h"
 #include "numeric/digit_layout.h"
 
@@ -17,7 +18,7 @@ constexpr int kSingleDigits = 7;
 // The digit record of a double: zero, an infinity or NaN, or the sixteen generated digits less
 // their trailing zeros.
 DigitRecord real_digits(double x) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t bits = numeric::bit_cast<std::uint64_t>(x);
   DigitRecord record;
   record.negative = (bits >> 63) != 0;
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
@@ -37,7 +38,7 @@ DigitRecord real_digits(double x) {
     record.exponent = -4;
     return record;
   }
-  const SixteenDigits generated = generate_digits(std::bit_cast<double>(magnitude));
+  const SixteenDigits generated = generate_digits(numeric::bit_cast<double>(magnitude));
   record.digits = generated.digits;
   record.count = kDoubleDigits;
   record.exponent = generated.exponent - kDoubleDigits;
@@ -54,11 +55,11 @@ std::string real_text(double x, int precision, char exponent_letter) {
 
 // A single widened to a double, bit by bit for a NaN so that no conversion quiets or alters it.
 double widen(float value) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t bits = numeric::bit_cast<std::uint32_t>(value);
   if ((bits & 0x7F800000u) != 0x7F800000u) return static_cast<double>(value);
   const std::uint64_t sign = static_cast<std::uint64_t>(bits >> 31) << 63;
   const std::uint64_t fraction = static_cast<std::uint64_t>(bits & 0x007FFFFFu) << 29;
-  return std::bit_cast<double>(sign | 0x7FF0000000000000u | fraction);
+  return numeric::bit_cast<double>(sign | 0x7FF0000000000000u | fraction);
 }
 
 std::string integer_text(std::int32_t value) {

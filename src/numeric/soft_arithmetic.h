@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "numeric/bit_cast.h"
 #include "numeric/escape_bound.h"
 #include "numeric/soft_arithmetic_core.h"
 #include "numeric/working_format.h"
@@ -27,7 +28,7 @@ struct SoftArithmetic {
     FaultFlags flags;
     const std::uint64_t bits = soft::store_binary64(flags, v);
     check(flags);
-    return std::bit_cast<double>(bits);
+    return numeric::bit_cast<double>(bits);
   }
 
   [[gnu::always_inline]] static Value add(Value a, Value b) {
@@ -91,8 +92,8 @@ struct SoftArithmetic {
   [[gnu::always_inline]] static bool escaped(double z_re, double z_im) {
     // |z_re|, |z_im| < 1.375 (zeros and subnormals included): each rounded square is at most 1.9, so
     // the product sum is at most 3.8, below the window, and the answer is the one the test below gives.
-    const std::uint64_t larger_magnitude = std::max(std::bit_cast<std::uint64_t>(z_re) & ~soft::kHalf,
-                                                    std::bit_cast<std::uint64_t>(z_im) & ~soft::kHalf);
+    const std::uint64_t larger_magnitude = std::max(numeric::bit_cast<std::uint64_t>(z_re) & ~soft::kHalf,
+                                                    numeric::bit_cast<std::uint64_t>(z_im) & ~soft::kHalf);
     if (larger_magnitude < kBelowWindowMagnitude) return false;
     FaultFlags ignored;
     const Working re = soft::load_binary64(z_re);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "numeric/bit_cast.h"
 #include "numeric/working_format.h"
 
 #ifndef __SIZEOF_INT128__
@@ -230,7 +231,7 @@ Working load_binary64_special(std::uint64_t bits);
 
 // Binary64 to working, exact. A NaN keeps its sign and payload and becomes quiet.
 [[gnu::always_inline]] inline Working load_binary64(double d) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+  const std::uint64_t bits = numeric::bit_cast<std::uint64_t>(d);
   const std::uint32_t e = static_cast<std::uint32_t>(bits >> 52) & 0x7FF;
   if (e - 1 < 2046u) [[likely]] {
     return make_working((bits >> 63) != 0, static_cast<int>(e) + kBinary64BiasOffset,

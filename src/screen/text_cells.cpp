@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "numeric/bit_cast.h"
 #include "numeric/error_reports.h"
 #include "numeric/number_text.h"
 #include "screen/front_end.h"
@@ -29,7 +30,7 @@ constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
   for (unsigned bits = 0; bits < 256; ++bits) {
     std::array<std::uint8_t, 8> bytes{};
     for (unsigned x = 0; x < 8; ++x) bytes[x] = (bits & (0x80u >> x)) != 0 ? 0xFF : 0x00;
-    masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+    masks[bits] = numeric::bit_cast<std::uint64_t>(bytes);
   }
   return masks;
 }();

@@ -15,6 +15,7 @@ EM_JS(int, js_take_press, (std::uint32_t* out), {
   HEAPU32[out >> 2] = press.usage;
   HEAPU32[(out >> 2) + 1] = press.modifiers;
   HEAPU32[(out >> 2) + 2] = press.character;
+  HEAPU32[(out >> 2) + 3] = press.layoutKey;
   return 1;
 });
 
@@ -57,9 +58,9 @@ EM_JS(void, js_run_ended, (int exit_code), {
 }  // namespace
 
 std::optional<PagePress> take_page_press() {
-  std::array<std::uint32_t, 3> fields{};
+  std::array<std::uint32_t, 4> fields{};
   if (js_take_press(fields.data()) == 0) return std::nullopt;
-  return PagePress{fields[0], fields[1], static_cast<char32_t>(fields[2])};
+  return PagePress{fields[0], fields[1], static_cast<char32_t>(fields[2]), static_cast<char32_t>(fields[3])};
 }
 
 void rest_in_page(std::uint32_t timeout_ms) { js_rest(timeout_ms); }
@@ -68,9 +69,7 @@ void yield_to_browser() { js_yield(); }
 
 void show_page_frame(const std::uint8_t* rgba) { js_show_frame(rgba); }
 
-void show_page_console(std::string_view text) {
-  js_show_console(text.data(), static_cast<int>(text.size()));
-}
+void show_page_console(std::string_view text) { js_show_console(text.data(), static_cast<int>(text.size())); }
 
 void write_page_output(std::string_view bytes) {
   js_write_output(bytes.data(), static_cast<int>(bytes.size()));
