@@ -1,11 +1,32 @@
 #include "frontend/web/web_display.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "frontend/web/console_layout.h"
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/page_key_map.h"
 #include "frontend/web/rgba_frame.h"
 
 namespace velmyr::frontend::web {
+
+namespace {
+
+// Whether two screens' memory is the same, eight bytes at a time: the C library's comparison goes
+// byte by byte in WebAssembly, and an idle explorer compares the screen sixty times a second.
+bool same_memory(const std::array<std::uint8_t, screen::kScreenBytes>& a,
+                 const std::array<std::uint8_t, screen::kScreenBytes>& b) {
+  static_assert(screen::kScreenBytes % 8 == 0);
+  for (std::size_t i = 0; i < a.size(); i += 8) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool WebDisplay::open(std::string& why_not) {
   (void)why_not;  // the page always holds its canvas
@@ -17,6 +38,7 @@ bool WebDisplay::open(std::string& why_not) {
 
 void WebDisplay::close() {
   open_ = false;
+  screen_ = nullptr;
   shown_valid_ = false;
   shown_console_.clear();
   show_page_console({});
@@ -28,12 +50,20 @@ void WebDisplay::present(const screen::ScreenState& screen, std::string_view con
     shown_console_.assign(console_text);
     show_page_console(console_layout(console_text));
   }
-  if (shown_valid_ && screen.memory == shown_memory_ && screen.palette == shown_palette_) return;
+  screen_ = &screen;
+  show(screen);
+}
+
+bool WebDisplay::show(const screen::ScreenState& screen) {
+  if (shown_valid_ && screen.palette == shown_palette_ && same_memory(screen.memory, shown_memory_)) {
+    return false;
+  }
   shown_memory_ = screen.memory;
   shown_palette_ = screen.palette;
   shown_valid_ = true;
   write_rgba_frame(screen, rgba_);
   show_page_frame(rgba_.data());
+  return true;
 }
 
 std::optional<screen::DisplayEvent> WebDisplay::next_event() {
@@ -47,7 +77,8 @@ std::optional<screen::DisplayEvent> WebDisplay::next_event() {
 }
 
 void WebDisplay::wait_event(std::uint32_t timeout_ms) {
-  rest_in_page(timeout_ms);
+  const bool canvas_current = open_ && screen_ != nullptr && !show(*screen_);
+  rest_in_page(canvas_current ? std::max(timeout_ms, kIdleRestMs) : timeout_ms);
   last_yield_ms_ = page_now_ms();
 }
 

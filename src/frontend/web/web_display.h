@@ -13,7 +13,13 @@ namespace velmyr::frontend::web {
 // The screen on the page's canvas, and the page's key events. The program runs on the browser's one
 // thread, so the display hands the browser its turn: at every rest, and during long work (a render)
 // at most every kYieldIntervalMs from the periodic event check, so that the page stays live and a
-// key can stop the render.
+// key can stop the render. Before every rest the display shows the screen by itself, so that what a
+// key changed reaches the canvas before the browser's next frame, not at the next refresh.
+//
+// A rest lasts until a key comes or the asked time has passed, except when the canvas already shows
+// the screen as it is: the time asked for is the core's next refresh, which would then show nothing
+// new (between two rests the core changes the screen only for a key), so the page rests until a key
+// or kIdleRestMs. An idle page thus wakes ten times a second instead of sixty.
 class WebDisplay : public screen::Display {
  public:
   bool open(std::string& why_not) override;
@@ -24,8 +30,12 @@ class WebDisplay : public screen::Display {
 
  private:
   void yield_when_due();
+  // Shows the screen; false when the canvas showed it already.
+  bool show(const screen::ScreenState& screen);
 
   bool open_ = false;
+  // The screen record of the last present: the run's one ScreenState.
+  const screen::ScreenState* screen_ = nullptr;
   double last_yield_ms_ = 0;
   // What the canvas shows, so that a present with nothing changed costs a comparison only.
   bool shown_valid_ = false;
@@ -37,5 +47,7 @@ class WebDisplay : public screen::Display {
 
 // The browser's turn comes at least this often while the program works: one animation frame.
 inline constexpr double kYieldIntervalMs = 16;
+// The longest rest of an idle page whose canvas is current.
+inline constexpr std::uint32_t kIdleRestMs = 100;
 
 }  // namespace velmyr::frontend::web
