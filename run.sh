@@ -3,19 +3,22 @@
 # where Print Screen saves its pictures. It says one line when there is something to build and
 # nothing when the explorer is up to date; the build's own output is shown only when the build fails.
 #
-# Usage: ./run.sh [--build-only]
+# Usage: ./run.sh [--build-only | --web]
 #   --build-only   build the explorer (and install what it needs) without starting it
+#   --web          build the web page into build/web/ and serve it on 127.0.0.1, port 8000 or VELMYR_PORT
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 [--build-only]"
+  echo "usage: $0 [--build-only | --web]"
   echo "  --build-only   build the explorer (and install what it needs) without starting it"
+  echo "  --web          build the web page into build/web/ and serve it on 127.0.0.1, port 8000 or VELMYR_PORT"
 }
 
 start=explorer
 for argument in "$@"; do
   case $argument in
     --build-only) start=nothing ;;
+    --web) start=web ;;
     -h | --help)
       usage
       exit 0
@@ -30,6 +33,15 @@ done
 # The script may be started through a symbolic link from anywhere: what it needs lies beside its
 # real file.
 root=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+
+if [ "$start" = web ]; then
+  "$root/scripts/install-deps.sh" web
+  "$root/scripts/build-web.sh"
+  port=${VELMYR_PORT:-8000}
+  echo "velmyr: the explorer is at http://127.0.0.1:$port/ (Ctrl-C stops the server)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root/build/web"
+fi
+
 build=$root/build/release
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Velmyr and runs every test: the optimised build with g++ and with clang, then the same tests
-# under ASan and UBSan. Warnings are errors here (and in CI), not in a user's build.
+# Builds Velmyr and runs every test: the optimised build with g++ (and the web page built with
+# Emscripten, in a headless browser) and with clang, then the same tests under ASan and UBSan. Warnings are errors here (and in CI), not in a user's build.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 scripts/install-deps.sh test
@@ -15,5 +15,7 @@ build_and_test() {
 }
 
 build_and_test test
+# The web page in headless Chromium, against the native program's screens from build/test.
+tests/web/run.sh build/test
 CXX=clang++ build_and_test clang -DVELMYR_BENCHMARKS=OFF
 build_and_test sanitize -DVELMYR_SANITIZE=ON

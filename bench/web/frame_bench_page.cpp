@@ -1,0 +1,56 @@
+// The worst frame in the browser: limit 254 at centre -0.2 + 0i with step 2^-9, where every pixel lies
+// inside the set (40,000 x 255 orbit updates), rendered by the page's own display, which hands the
+// browser its turn as in a run. The page reads the times from window.velmyrFrameBench.
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <string>
+
+#include "explorer/renderers.h"
+#include "explorer/view_state.h"
+#include "frontend/web/page_bridge.h"
+#include "frontend/web/web_console.h"
+#include "frontend/web/web_display.h"
+#include "screen/front_end.h"
+#include "screen/indexed_screen.h"
+
+namespace {
+
+constexpr int kFrames = 5;
+
+// clang-format off
+EM_JS(void, report_frame, (int frame, double ms), {
+  const bench = window.velmyrFrameBench = window.velmyrFrameBench || {framesMs: [], done: false};
+  bench.framesMs[frame] = ms;
+});
+EM_JS(void, report_done, (), {
+  const bench = window.velmyrFrameBench;
+  bench.bestMs = Math.min.apply(null, bench.framesMs);
+  bench.done = true;
+});
+// clang-format on
+
+}  // namespace
+
+int main() {
+  using namespace velmyr;
+  frontend::web::WebDisplay display;
+  frontend::web::WebConsole console;
+  screen::front_end() = {&display, &console};
+  std::string why_not;
+  display.open(why_not);
+  screen::set_screen_mode(13);
+  explorer::ViewState& v = explorer::view_state();
+  v.centre_re = -0.2;
+  v.centre_im = 0.0;
+  v.step = std::ldexp(1.0, -9);
+  v.limit = 254;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const double start_ms = frontend::web::page_now_ms();
+    explorer::render_frame();
+    report_frame(frame, frontend::web::page_now_ms() - start_ms);
+  }
+  report_done();
+  return 0;
+}
