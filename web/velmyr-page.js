@@ -15,6 +15,7 @@ const VelmyrPage = (() => {
       this.endedElement = doc.getElementById('ended');
       this.endedText = doc.getElementById('ended-text');
       this.savedElement = doc.getElementById('saved');
+      this.outputElement = doc.getElementById('output');
       this.keys = new VelmyrKeys.ModifierTracker();
       this.events = [];        // presses waiting for the display: {usage, modifiers, character}
       this.wake = null;        // resolves the display's rest when an event arrives
@@ -104,6 +105,9 @@ const VelmyrPage = (() => {
       this.events = [];
       this.wake = null;
       this.consoleElement.textContent = '';
+      this.output = '';
+      this.outputElement.textContent = '';
+      this.outputElement.hidden = true;
       this.endedElement.hidden = true;
       this.stage.classList.remove('ended');
       this.context.fillStyle = '#000';
@@ -123,6 +127,10 @@ const VelmyrPage = (() => {
       this.stage.classList.add('ended');
       this.endedText.textContent = why ? 'The explorer could not run: ' + why : 'The run has ended.';
       this.endedElement.hidden = false;
+      // What the program wrote on its standard output (a report) stays readable after the run.
+      const output = this.output.replace(/\r/g, '').trim();
+      this.outputElement.textContent = output;
+      this.outputElement.hidden = output === '';
       this.doc.getElementById('again').focus();
     }
   }

@@ -229,9 +229,13 @@ describe('the web page', () => {
     await tab.keyboard.press('Space');
     await tab.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 5000});
     const ended = await tab.evaluate(() => ({text: document.getElementById('ended-text').textContent,
-      exitCode: VelmyrPage.page.stats.exitCode}));
+      exitCode: VelmyrPage.page.stats.exitCode, output: document.getElementById('output').textContent}));
     assert.equal(ended.text, 'The run has ended.');
     assert.equal(ended.exitCode, 0);
+    // The report stays under the screen, as the program wrote it on its standard output.
+    const report = ended.output.split('\n')[0];
+    assert.match(report, /^Overflow in module VELMYR {3}at address [0-9A-F]{4}:[0-9A-F]{4}$/);
+    assert.ok(prompt.consoleText.replace(/\n/g, '').includes(report), `${report} is the native report`);
 
     await tab.click('#again');
     await tab.waitForFunction(() => VelmyrPage.page.stats.runs === 2 && VelmyrPage.page.stats.firstIdleMs !== null);
