@@ -17,7 +17,7 @@ const VelmyrPage = (() => {
       this.savedElement = doc.getElementById('saved');
       this.outputElement = doc.getElementById('output');
       this.keys = new VelmyrKeys.ModifierTracker();
-      this.events = [];        // presses waiting for the display: {usage, modifiers, character}
+      this.events = [];        // presses waiting for the display (VelmyrKeys.pressOf)
       this.wake = null;        // resolves the display's rest when an event arrives
       this.running = false;
       this.saves = 0;          // pictures saved in this page's session

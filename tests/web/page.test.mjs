@@ -120,12 +120,13 @@ describe('the web page', () => {
 
   test('stops a render at a key, leaving the native picture up to that pixel', async () => {
     await freshPage();
-    // A limit high enough that the render of "+" takes many of the page's turns.
-    const raises = Array(45).fill('.');
-    for (const key of raises) await driver.press(key, 1);
-    const screens = nativeScreens(nativeTool, [...raises, '+']);
-    const old = rgbaOf(screens[raises.length]);
-    const full = rgbaOf(screens[raises.length + 1]);
+    // A view mostly inside the set and a limit high enough that the render of "+" takes many of the
+    // page's turns (a key can only come in at one).
+    const keys = ['+', ...Array(45).fill('.')];
+    for (const key of keys) await driver.press(key, 1);
+    const screens = nativeScreens(nativeTool, [...keys, '+']);
+    const old = rgbaOf(screens[keys.length]);
+    const full = rgbaOf(screens[keys.length + 1]);
     assertCanvasIs(await driver.canvasPixels(), old, 'before the render');
     const before = await tab.evaluate(() => VelmyrPage.page.probe.taken);
     await tab.keyboard.press('+');
