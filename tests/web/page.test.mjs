@@ -257,14 +257,14 @@ describe('the web page', () => {
     const page = await benchTab.evaluate(() => window.velmyrFrameBench);
     await benchTab.close();
     await benchServer.close();
-    let line = `worst frame (limit 254, centre -0.2+0i, step 2^-9) in the page: ${page.bestMs.toFixed(0)} ms`;
+    let line = `in the page ${page.bestMs.toFixed(0)} ms`;
     if (process.env.VELMYR_NATIVE_BENCH) {
       const out = execFileSync(process.env.VELMYR_NATIVE_BENCH, ['--benchmark_filter=BM_FullFrameSoftware$',
         '--benchmark_format=json', '--benchmark_min_time=1'], {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
       const nativeMs = JSON.parse(out).benchmarks[0].real_time;
       line += `; native software backend, one thread: ${nativeMs.toFixed(0)} ms; ratio ${(page.bestMs / nativeMs).toFixed(2)}`;
     }
-    figure('worst frame', line);
+    figure('worst frame (limit 254, centre -0.2+0i, step 2^-9)', line);
   });
 });
 

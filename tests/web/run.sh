@@ -10,4 +10,4 @@ export VELMYR_WEB_SITE=$PWD/build/web VELMYR_WEB_BENCH_SITE=$PWD/build/web-bench
 export VELMYR_NATIVE_SCREENS=$native/velmyr_native_screens
 [ -x "$native/velmyr_bench" ] && export VELMYR_NATIVE_BENCH=$native/velmyr_bench
 cd tests/web
-exec node --test --test-concurrency=1 --test-reporter=spec page.test.mjs
+exec node --test --test-reporter=spec page.test.mjs
