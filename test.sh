@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Velmyr and runs every test: the optimised build with g++ (and the web page built with
-# Emscripten, in a headless browser) and with clang, then the same tests under ASan and UBSan. Warnings are errors here (and in CI), not in a user's build.
+# Emscripten, in a headless browser) and with clang, then the same tests under ASan and UBSan.
+# Warnings are errors here (and in CI), not in a user's build.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 scripts/install-deps.sh test
