@@ -1,11 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <string>
+#include <utility>
 
+#include "explorer/render_pool.h"
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
 #include "numeric/real_arithmetic.h"
 #include "support/headless_front_end.h"
+#include "screen/display_refresh.h"
+#include "screen/front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
@@ -14,48 +18,80 @@ namespace {
 
 using namespace velmyr;
 
-// Limit 254 at centre -0.2 + 0i with step 2^-9: every pixel lies inside the set, so a frame is
-// 40,000 x 255 = 10.2 million orbit updates.
-void set_interior_view(numeric::Backend arithmetic) {
+constexpr double kWorstStep = 1.0 / 512;  // 2^-9
+
+void set_up_screen() {
   static velmyr::testing::HeadlessFrontEnd headless;
   screen::front_end() = {&headless, &headless};
+  screen::reset_refresh_state();
   screen::reset_screen_state();
   screen::reset_run_state();
   screen::reset_keyboard_state();
   screen::set_screen_mode(13);
   explorer::reset_view_state();
+}
+
+// Limit 254 at centre -0.2 + 0i with step 2^-9: every pixel lies inside the set, so a frame is
+// 40,000 x 255 = 10.2 million orbit updates, the worst frame there is.
+void set_worst_view(numeric::Backend arithmetic) {
+  set_up_screen();
   explorer::ViewState& v = explorer::view_state();
   v.centre_re = -0.2;
   v.centre_im = 0.0;
-  v.step = std::ldexp(1.0, -9);
+  v.step = kWorstStep;
   v.limit = 254;
   numeric::arithmetic_state().backend = arithmetic;
 }
 
-void BM_FullFrameNative(benchmark::State& state) {
-  set_interior_view(numeric::Backend::native);
-  for (auto _ : state) explorer::render_frame();
-  state.counters["updates/s"] = benchmark::Counter(10.2e6, benchmark::Counter::kIsIterationInvariantRate);
+// The benchmark's argument as a number of workers; 0 stands for one per hardware thread.
+int workers_of(const benchmark::State& state) {
+  const int asked = static_cast<int>(state.range(0));
+  return asked == 0 ? explorer::default_render_workers() : asked;
 }
-BENCHMARK(BM_FullFrameNative)->Unit(benchmark::kMillisecond);
 
-void BM_FullFrameSoftware(benchmark::State& state) {
-  set_interior_view(numeric::Backend::software);
+void BM_WorstFrame(benchmark::State& state, numeric::Backend arithmetic) {
+  set_worst_view(arithmetic);
+  explorer::set_render_workers(workers_of(state));
   for (auto _ : state) explorer::render_frame();
+  state.counters["workers"] = workers_of(state);
   state.counters["updates/s"] = benchmark::Counter(10.2e6, benchmark::Counter::kIsIterationInvariantRate);
+  explorer::reset_render_pool();
 }
-BENCHMARK(BM_FullFrameSoftware)->Unit(benchmark::kMillisecond);
 
-// The same pixels with a plain binary64 escape loop and product squares: the yardstick.
-void BM_FullFramePlainBinary64(benchmark::State& state) {
-  set_interior_view(numeric::Backend::native);
-  const explorer::ViewState v = explorer::view_state();
+// The start view (limit 15), the frame a run begins with.
+void BM_StartFrame(benchmark::State& state) {
+  set_up_screen();
+  numeric::arithmetic_state().backend = numeric::Backend::native;
+  explorer::set_render_workers(workers_of(state));
+  for (auto _ : state) explorer::render_frame();
+  explorer::reset_render_pool();
+}
+
+// A worst frame stopped by a key at its first pixel, until the pool is at rest again: how soon the
+// first pixel is known and how soon the workers drop the rest.
+void BM_KeyStopsWorstFrame(benchmark::State& state, numeric::Backend arithmetic) {
+  set_worst_view(arithmetic);
+  explorer::set_render_workers(workers_of(state));
+  for (auto _ : state) {
+    screen::push_key_event({'x', 0x2D});
+    explorer::render_frame();
+    explorer::wait_for_rest();
+  }
+  explorer::reset_render_pool();
+}
+
+// The same 40,000 pixels with a plain one-thread binary64 escape loop and product squares: the
+// yardstick.
+void BM_PlainBinary64Loop(benchmark::State& state) {
+  set_up_screen();
+  const double centre_re = -0.2, centre_im = 0.0, step = kWorstStep;
+  const int limit = 254;
   for (auto _ : state) {
     unsigned sum = 0;
     for (int r = 0; r < 200; ++r) {
       for (int c = 0; c < 200; ++c) {
-        const double ci = (r - 100) * v.step + v.centre_im;
-        const double cr = (c - 100) * v.step + v.centre_re;
+        const double ci = (r - 100) * step + centre_im;
+        const double cr = (c - 100) * step + centre_re;
         double zr = cr, zi = ci;
         int k = 0;
         for (;;) {
@@ -63,7 +99,7 @@ void BM_FullFramePlainBinary64(benchmark::State& state) {
           zr = zr * zr - zi * zi + cr;
           zi = t * zi * 2.0 + ci;
           ++k;
-          if (zr * zr + zi * zi >= 4.0 || k == v.limit + 1) break;
+          if (zr * zr + zi * zi >= 4.0 || k == limit + 1) break;
         }
         sum += static_cast<unsigned>(k);
         screen::screen_state().memory[static_cast<std::size_t>(r * 320 + c)] = static_cast<std::uint8_t>(k);
@@ -72,6 +108,34 @@ void BM_FullFramePlainBinary64(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
-BENCHMARK(BM_FullFramePlainBinary64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainBinary64Loop)->Unit(benchmark::kMillisecond);
+
+// Names a script can find: BM_WorstFrame/<native|software>/<workers>, workers 0 for all cores.
+const int kRegistered = [] {
+  for (const auto& [name, arithmetic] :
+       {std::pair{"native", numeric::Backend::native}, std::pair{"software", numeric::Backend::software}}) {
+    benchmark::RegisterBenchmark((std::string("BM_WorstFrame/") + name).c_str(), BM_WorstFrame, arithmetic)
+        ->Arg(1)
+        ->Arg(2)
+        ->Arg(4)
+        ->Arg(8)
+        ->Arg(0)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_KeyStopsWorstFrame/") + name).c_str(),
+                                 BM_KeyStopsWorstFrame, arithmetic)
+        ->Arg(1)
+        ->Arg(2)
+        ->Arg(0)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::RegisterBenchmark("BM_StartFrame", BM_StartFrame)
+      ->Arg(1)
+      ->Arg(0)
+      ->UseRealTime()
+      ->Unit(benchmark::kMicrosecond);
+  return 0;
+}();
 
 }  // namespace

@@ -60,24 +60,6 @@ BENCHMARK(BM_PanView<numeric::Backend::native>)->Name("BM_PanViewNative")->Unit(
 #endif
 BENCHMARK(BM_PanView<numeric::Backend::software>)->Name("BM_PanViewSoftware")->Unit(benchmark::kMicrosecond);
 
-// The same view drawn whole, with no key to stop it.
-template <numeric::Backend kBackend>
-void BM_RenderFrame(benchmark::State& state) {
-  if (!start_interior_view(state, kBackend)) return;
-  for (auto _ : state) {
-    explorer::render_frame();
-    benchmark::DoNotOptimize(screen::screen_state().memory.data());
-  }
-}
-#if VELMYR_HAVE_NATIVE_EXTENDED
-BENCHMARK(BM_RenderFrame<numeric::Backend::native>)
-    ->Name("BM_RenderFrameNative")
-    ->Unit(benchmark::kMicrosecond);
-#endif
-BENCHMARK(BM_RenderFrame<numeric::Backend::software>)
-    ->Name("BM_RenderFrameSoftware")
-    ->Unit(benchmark::kMicrosecond);
-
 // The block moves of a pan alone, without the strip (no arithmetic: either backend).
 void BM_PanBlockMoves(benchmark::State& state) {
   start_interior_view(state, numeric::Backend::software);

@@ -4,6 +4,7 @@
 #include "explorer/panning.h"
 #include "explorer/renderers.h"
 #include "explorer/status_panel.h"
+#include "explorer/thread_setting.h"
 #include "explorer/view_state.h"
 #include "numeric/code_location.h"
 #include "numeric/real_arithmetic.h"
@@ -113,6 +114,7 @@ int run_program(screen::Display& display, screen::Console& console) {
   screen::front_end() = {&display, &console};
   return screen::run_until_end([] {
     screen::start_run();
+    apply_thread_setting();
     run_explorer();
   });
 }

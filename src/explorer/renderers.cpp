@@ -1,43 +1,68 @@
 #include "explorer/renderers.h"
 
+#include <algorithm>
+#include <array>
+
+#include "explorer/render_pool.h"
 #include "numeric/code_location.h"
+#include "numeric/real_arithmetic.h"
 #include "screen/key_polling.h"
 
 namespace velmyr::explorer {
 
 using numeric::at_site;
 
+namespace {
+
+constexpr auto kNeverCancelled = [] { return false; };
+
+// The count of a pixel computed ahead, or, for one that would fault, the pixel taken again with the
+// faulting rule on this thread: its fault is raised here, after every earlier pixel is written.
+template <class B>
+int count_to_write(int c, int r, std::uint8_t counted, const ViewState& v) {
+  if (counted == kFaultingPixel) [[unlikely]]
+    return escape_count_with<B>(c, r, v);
+  return counted;
+}
+
+}  // namespace
+
 int escape_count(int c, int r) {
-  return numeric::with_arithmetic([&](auto b) {
-    return escape_count_with<decltype(b)>(c, r, view_state());
-  });
+  return numeric::with_arithmetic([&](auto b) { return escape_count_with<decltype(b)>(c, r, view_state()); });
 }
 
 void render_frame() {
   const numeric::ProcedureScope scope{numeric::CodeUnit::render_frame};
-  numeric::with_arithmetic([](auto b) {
+  const numeric::Backend backend = numeric::arithmetic_state().backend;
+  numeric::with_backend(backend, [backend](auto b) {
     using B = decltype(b);
     const ViewState v = view_state();
-    // Each pixel is written and followed by its key check in order, whether it was computed alone or
-    // beside its right-hand neighbour.
-    auto finish_pixel = [](int c, int r, int k) {
-      write_pixel(c, r, k);
+    // Each pixel is written and followed by its key check in order, wherever its count came from.
+    auto finish_pixel = [&v](int c, int r, std::uint8_t counted) {
+      at_site(1);
+      write_pixel(c, r, count_to_write<B>(c, r, counted, v));
       at_site(2);
       return !screen::poll_key().empty();
     };
-    for (int r = 0; r <= 199; ++r) {
-      for (int c = 0; c <= 199; c += 2) {
-        at_site(1);
-        int k_left = 0, k_right = 0;
-        if constexpr (B::kPairsOrbits) {
-          if (escape_counts_of_pair<B>(c, r, c + 1, r, v, k_left, k_right)) {
-            if (finish_pixel(c, r, k_left) || finish_pixel(c + 1, r, k_right)) return;
-            continue;
-          }
+    // The pieces of the frame in order: computed ahead by the workers, or here a piece at a time.
+    if (start_render_workers() == 0) {
+      std::array<std::uint8_t, kPictureColumns> counts{};
+      for (int p = 0; p < kFramePieces; ++p) {
+        const FramePiece piece = frame_piece(p);
+        escape_counts_of_run<B>(v, PixelRun{piece.column, piece.row, 1, 0, piece.count}, counts.data(),
+                                kNeverCancelled);
+        for (int i = 0; i < piece.count; ++i) {
+          if (finish_pixel(piece.column + i, piece.row, counts[static_cast<std::size_t>(i)])) return;
         }
-        if (finish_pixel(c, r, escape_count_with<B>(c, r, v))) return;
-        at_site(1);
-        if (finish_pixel(c + 1, r, escape_count_with<B>(c + 1, r, v))) return;
+      }
+      return;
+    }
+    const FrameInFlight frame{v, backend};
+    for (int p = 0; p < kFramePieces; ++p) {
+      const FramePiece piece = frame_piece(p);
+      const std::uint8_t* counts = wait_for_piece(p);
+      for (int i = 0; i < piece.count; ++i) {
+        if (finish_pixel(piece.column + i, piece.row, counts[i])) return;
       }
     }
   });
@@ -49,33 +74,27 @@ void render_rect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
     using B = decltype(b);
     const ViewState v = view_state();
     at_site(1);
-    auto one = [&v](int c, int r) { write_pixel(c, r, escape_count_with<B>(c, r, v)); };
-    // Pixels are taken two at a time in their order (a pan's strip is one row or one column); the
-    // earlier one is always written first.
-    bool held = false;
-    int held_c = 0, held_r = 0;
-    for (int r = y1; r <= y2; ++r) {
-      for (int c = x1; c <= x2; ++c) {
-        if constexpr (!B::kPairsOrbits) {
-          one(c, r);
-        } else if (!held) {
-          held = true;
-          held_c = c;
-          held_r = r;
-        } else {
-          held = false;
-          int k_first = 0, k_second = 0;
-          if (escape_counts_of_pair<B>(held_c, held_r, c, r, v, k_first, k_second)) {
-            write_pixel(held_c, held_r, k_first);
-            write_pixel(c, r, k_second);
-          } else {
-            one(held_c, held_r);
-            one(c, r);
-          }
+    // The pixels of run, written in order, their counts computed a piece at a time.
+    auto draw = [&v](PixelRun run) {
+      constexpr int kPiece = 200;
+      std::array<std::uint8_t, kPiece> counts{};
+      for (int from = 0; from < run.count; from += kPiece) {
+        const PixelRun piece{run.c + from * run.dc, run.r + from * run.dr, run.dc, run.dr,
+                             std::min(kPiece, run.count - from)};
+        escape_counts_of_run<B>(v, piece, counts.data(), kNeverCancelled);
+        for (int i = 0; i < piece.count; ++i) {
+          const int c = piece.c + i * piece.dc, r = piece.r + i * piece.dr;
+          write_pixel(c, r, count_to_write<B>(c, r, counts[static_cast<std::size_t>(i)], v));
         }
       }
+    };
+    if (x1 > x2 || y1 > y2) return;
+    // Row order; a one-column rectangle (a pan's strip) is one run down its column.
+    if (x1 == x2) {
+      draw(PixelRun{x1, y1, 0, 1, y2 - y1 + 1});
+      return;
     }
-    if (held) one(held_c, held_r);
+    for (int r = y1; r <= y2; ++r) draw(PixelRun{x1, r, 1, 0, x2 - x1 + 1});
   });
 }
 

@@ -34,4 +34,8 @@ inline constexpr int kEscapeWindowExponent = -58;
 inline constexpr Working kEscapeWindowLow{0xFFFFFFFFFFFFFFF0u, 16384};
 inline constexpr Working kEscapeWindowHigh{0x8000000000000008u, 16385};
 
+// What the escape test says about a stored orbit point that may be infinite after a store that left
+// binary64's range (a fault of that store, to be raised by whoever takes the point as final).
+enum class EscapeOutcome { going_on, escaped, beyond_range };
+
 }  // namespace velmyr::numeric

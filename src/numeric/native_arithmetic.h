@@ -42,14 +42,25 @@ struct NativeArithmetic {
     return d;
   }
 
-  // Two orbits can be advanced side by side to hide this backend's latency (the renderers pair
-  // neighbouring pixels). Such speculative work stores with store_if_finite and falls back to the
-  // plain, faulting operations when a store would leave the binary64 range.
-  static constexpr bool kPairsOrbits = true;
+  // Orbits the pixel rule keeps in flight side by side, so that one's arithmetic fills the others'
+  // waits.
+  static constexpr int kOrbitsInFlight = 4;
+  // A store that reports, instead of faulting, whether v fits binary64.
   static bool store_if_finite(Value v, double& out) {
     out = static_cast<double>(v);
     return finite(out);
   }
+  // The store's rounding without its check: a v beyond binary64's range gives an infinity (a finite v
+  // never gives a NaN).
+  static double round_to_binary64(Value v) { return static_cast<double>(v); }
+
+  // Operations without a check, for operands that are finite and below 2^2100 in magnitude (stored
+  // binary64 values and sums or products of a few of them): the exact result is then finite and far
+  // inside the working format's range (2^16384), so it is never a NaN and never overflows, and the
+  // check of add, sub and mul could not fire. Each caller states why its operands qualify.
+  static Value add_in_range(Value a, Value b) { return a + b; }
+  static Value sub_in_range(Value a, Value b) { return a - b; }
+  static Value mul_in_range(Value a, Value b) { return a * b; }
 
   // A NaN result means an invalid operation (a NaN operand counts as one).
   static Value add(Value a, Value b) { return not_nan(a + b); }
@@ -114,21 +125,37 @@ struct NativeArithmetic {
   static Value raise_to_power(Value x, Value y);
 
   // The escape test: z_re^2.0 + z_im^2.0 by the power rule, unrounded, compared with 4.0. The
-  // product sum decides outside the window of escape_bound.h; the power rule decides inside it.
+  // product sum decides outside the window of escape_bound.h; the power rule decides inside it (and
+  // reports the fault of a NaN or an infinity).
   static bool escaped(double z_re, double z_im) {
+    const EscapeOutcome outcome = escape_outcome(z_re, z_im);
+    if (outcome == EscapeOutcome::beyond_range) return escaped_by_power_rule(z_re, z_im);
+    return outcome == EscapeOutcome::escaped;
+  }
+  // The same test on a point that is finite or infinite, never NaN. Never faults: an infinite point
+  // is beyond_range.
+  static EscapeOutcome escape_outcome(double z_re, double z_im) {
+    // s is the product sum; +infinity when either part is infinite, since both squares are >= 0.
     const Value re = z_re;
     const Value im = z_im;
-    // s - 4 is exact near 4, and rounding elsewhere cannot move it across the window's ends.
-    const Value d = (re * re + im * im) - 4.0L;
-    if (d < -kWindow) return false;
-    if (d > kWindow && finite(d)) return true;
-    return escaped_by_power_rule(z_re, z_im);
+    const Value s = re * re + im * im;
+    // s < 4 - 2^-58 exactly when s - 4 < -2^-58: s - 4 is exact for s in [2, 8], and elsewhere both
+    // sides of either test agree.
+    if (s < kWindowLow) [[likely]]
+      return EscapeOutcome::going_on;
+    if (!finite(z_re) || !finite(z_im)) [[unlikely]]
+      return EscapeOutcome::beyond_range;
+    // A finite point has s < 2^2049, finite; the power rule meets only finite binary64 values here
+    // and cannot fault.
+    if (s > kWindowHigh) return EscapeOutcome::escaped;
+    return escaped_by_power_rule(z_re, z_im) ? EscapeOutcome::escaped : EscapeOutcome::going_on;
   }
   static bool escaped_by_power_rule(double z_re, double z_im);
 
  private:
-  static constexpr Value kWindow = 0x1p-58L;
-  static_assert(kEscapeWindowExponent == -58, "kWindow is 2^kEscapeWindowExponent");
+  static constexpr Value kWindowLow = 4.0L - 0x1p-58L;
+  static constexpr Value kWindowHigh = 4.0L + 0x1p-58L;
+  static_assert(kEscapeWindowExponent == -58, "the window is 4 -+ 2^kEscapeWindowExponent");
 
   // v - v is 0 for finite v and NaN for infinities and NaNs; unlike a comparison with the largest
   // value, it needs no 80-bit constant from memory.

@@ -28,15 +28,23 @@ Backend choose_backend(bool software_requested, bool settings_in_force, const Pr
 // Loads the processor settings the native backend needs (at start and after a run-time error).
 void load_arithmetic_settings();
 
-// Calls f with the backend of this run as a type (NativeArithmetic or SoftArithmetic), so that hot
-// loops are compiled once per backend and pick one per call, not per operation. Both calls of f
-// must return the same type.
+// Calls f with the backend `backend` as a type (NativeArithmetic or SoftArithmetic), so that hot
+// loops are compiled once per backend and pick one per call, not per operation. Both calls of f must
+// return the same type.
 template <class F>
-decltype(auto) with_arithmetic(F&& f) {
+decltype(auto) with_backend(Backend backend, F&& f) {
 #if VELMYR_HAVE_NATIVE_EXTENDED
-  if (arithmetic_state().backend == Backend::native) return f(NativeArithmetic{});
+  if (backend == Backend::native) return f(NativeArithmetic{});
+#else
+  (void)backend;
 #endif
   return f(SoftArithmetic{});
+}
+
+// with_backend for the backend of this run.
+template <class F>
+decltype(auto) with_arithmetic(F&& f) {
+  return with_backend(arithmetic_state().backend, static_cast<F&&>(f));
 }
 
 // Operations on working values for code off the hot paths; each dispatches to the run's backend.

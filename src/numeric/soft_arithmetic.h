@@ -20,8 +20,35 @@ namespace velmyr::numeric {
 struct SoftArithmetic {
   using Value = Working;
 
-  // Pairing orbits gains nothing here: every operation is already a long run of integer work.
-  static constexpr bool kPairsOrbits = false;
+  // Orbits the pixel rule keeps in flight side by side.
+  static constexpr int kOrbitsInFlight = 2;
+  // A store that reports, instead of faulting, whether v fits binary64.
+  static bool store_if_finite(Value v, double& out) {
+    FaultFlags flags;
+    out = numeric::bit_cast<double>(soft::store_binary64(flags, v));
+    return !flags.any();
+  }
+  // The store's rounding without its check: a v beyond binary64's range gives an infinity.
+  [[gnu::always_inline]] static double round_to_binary64(Value v) {
+    FaultFlags unused;
+    return numeric::bit_cast<double>(soft::store_binary64(unused, v));
+  }
+
+  // Operations without a check, for operands that are finite and below 2^2100 in magnitude: their
+  // exact results are finite and far inside the working format's range, so no status could be
+  // raised (see NativeArithmetic::add_in_range). The flags are each call's own.
+  [[gnu::always_inline]] static Value add_in_range(Value a, Value b) {
+    FaultFlags unused;
+    return soft::add(unused, a, b);
+  }
+  [[gnu::always_inline]] static Value sub_in_range(Value a, Value b) {
+    FaultFlags unused;
+    return soft::subtract(unused, a, b);
+  }
+  [[gnu::always_inline]] static Value mul_in_range(Value a, Value b) {
+    FaultFlags unused;
+    return soft::multiply(unused, a, b);
+  }
 
   [[gnu::always_inline]] static Value load(double d) { return soft::load_binary64(d); }
   [[gnu::always_inline]] static double store(Value v) {
@@ -87,27 +114,43 @@ struct SoftArithmetic {
   static Value raise_to_power(Value x, Value y);
 
   // The escape test, decided like NativeArithmetic::escaped: the product sum outside the window of
-  // escape_bound.h, the power rule inside it. The product sum's statuses are not faults: a NaN or
-  // infinity it meets goes on to the power rule, which reports it.
+  // escape_bound.h, the power rule inside it (which reports the fault of a NaN or an infinity).
   [[gnu::always_inline]] static bool escaped(double z_re, double z_im) {
-    // |z_re|, |z_im| < 1.375 (zeros and subnormals included): each rounded square is at most 1.9, so
-    // the product sum is at most 3.8, below the window, and the answer is the one the test below gives.
-    const std::uint64_t larger_magnitude = std::max(numeric::bit_cast<std::uint64_t>(z_re) & ~soft::kHalf,
-                                                    numeric::bit_cast<std::uint64_t>(z_im) & ~soft::kHalf);
-    if (larger_magnitude < kBelowWindowMagnitude) return false;
-    FaultFlags ignored;
+    const EscapeOutcome outcome = escape_outcome(z_re, z_im);
+    if (outcome == EscapeOutcome::beyond_range) return escaped_by_power_rule(z_re, z_im);
+    return outcome == EscapeOutcome::escaped;
+  }
+  // The same test on a point that is finite or infinite, never NaN; see
+  // NativeArithmetic::escape_outcome. Never faults. The squares of an infinite part are +infinity
+  // with a status that does not matter: the point is beyond_range.
+  [[gnu::always_inline]] static EscapeOutcome escape_outcome(double z_re, double z_im) {
+    if (below_window_by_magnitude(z_re, z_im)) [[likely]]
+      return EscapeOutcome::going_on;
     const Working re = soft::load_binary64(z_re);
     const Working im = soft::load_binary64(z_im);
-    const Working s = soft::add(ignored, soft::multiply(ignored, re, re), soft::multiply(ignored, im, im));
-    // s is +0 or positive (or a NaN), so (sign and exponent, significand) orders it.
+    const Working s = add_in_range(mul_in_range(re, re), mul_in_range(im, im));
+    // s is +0 or positive (or +infinity), so (sign and exponent, significand) orders it.
     const soft::Uint128 key = (static_cast<soft::Uint128>(s.sign_exponent) << 64) | s.significand;
-    if (key < kWindowLowKey) return false;
-    if (key > kWindowHighKey && exponent_field(s) != kMaxExponent) return true;
-    return escaped_by_power_rule(z_re, z_im);
+    if (key < kWindowLowKey) return EscapeOutcome::going_on;
+    if (!finite(z_re) || !finite(z_im)) [[unlikely]]
+      return EscapeOutcome::beyond_range;
+    // A finite point has a finite s; the power rule meets only finite binary64 values and cannot fault.
+    if (key > kWindowHighKey) return EscapeOutcome::escaped;
+    return escaped_by_power_rule(z_re, z_im) ? EscapeOutcome::escaped : EscapeOutcome::going_on;
   }
   static bool escaped_by_power_rule(double z_re, double z_im);
 
  private:
+  // |z_re|, |z_im| < 1.375 (zeros and subnormals included): each rounded square is at most 1.9, so
+  // the product sum is at most 3.8, below the window, and the answer is the one the sum gives.
+  // Infinities and NaNs are larger in these bits.
+  static bool below_window_by_magnitude(double z_re, double z_im) {
+    const std::uint64_t larger_magnitude = std::max(numeric::bit_cast<std::uint64_t>(z_re) & ~soft::kHalf,
+                                                    numeric::bit_cast<std::uint64_t>(z_im) & ~soft::kHalf);
+    return larger_magnitude < kBelowWindowMagnitude;
+  }
+  static bool finite(double d) { return (numeric::bit_cast<std::uint64_t>(d) & ~soft::kHalf) < kInfinityBits; }
+  static constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000u;
   static constexpr std::uint64_t kBelowWindowMagnitude = 0x3FF6000000000000u;  // 1.375 as binary64 bits
   static constexpr soft::Uint128 kWindowLowKey =
       (static_cast<soft::Uint128>(kEscapeWindowLow.sign_exponent) << 64) | kEscapeWindowLow.significand;

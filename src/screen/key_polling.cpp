@@ -10,10 +10,6 @@ namespace velmyr::screen {
 
 namespace {
 
-// Empty polls between two services of the display (window events in, a refresh out when one is due):
-// often enough that a key stops a render at once, rarely enough that polling stays a few instructions.
-constexpr std::uint32_t kPollsPerPump = 64;
-
 constexpr std::array<bool, 256> build_passed_scan_codes() {
   std::array<bool, 256> passed{};
   auto range = [&](int from, int to) {

@@ -20,6 +20,10 @@ struct KeyText {
 
 inline constexpr std::size_t kTypeAheadCapacity = 15;
 
+// Empty polls between two services of the display (window events in, a refresh out when one is due):
+// often enough that a key stops a render at once, rarely enough that polling stays a few instructions.
+inline constexpr std::uint32_t kPollsPerPump = 64;
+
 // The keyboard's type-ahead: events wait here, oldest first, until poll_key takes them. Presses that
 // find it full are dropped, as the PC's 15-key buffer did.
 struct KeyboardState {

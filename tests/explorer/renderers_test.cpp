@@ -20,24 +20,64 @@ class RenderersTest : public ProgramTest {
   }
 };
 
-// Neighbouring pixels computed side by side give exactly the counts of the one-at-a-time rule.
-TEST_F(RenderersTest, PairedOrbitsMatchSingleOrbits) {
+// The pixel rule spelled out with the arithmetic's general operations, the squares by the power
+// rule: the slow, obviously faithful model. Faults end the run as the rule says.
+int model_escape_count(int c, int r, const ViewState& v) {
+  namespace n = numeric;
+  const n::Working step = n::load(v.step);
+  const double c_im = n::store(n::add(n::mul(n::to_real(r - 100), step), n::load(v.centre_im)));
+  const double c_re = n::store(n::add(n::mul(n::to_real(c - 100), step), n::load(v.centre_re)));
+  double z_re = c_re, z_im = c_im;
+  for (int k = 1;; ++k) {
+    const double t = z_re;
+    const n::Working re = n::load(z_re), im = n::load(z_im);
+    z_re = n::store(n::add(n::sub(n::mul(re, re), n::mul(im, im)), n::load(c_re)));
+    z_im = n::store(n::add(n::mul(n::mul(n::load(t), im), n::load(2.0)), n::load(c_im)));
+    const n::Working s = n::add(n::raise_to_power(n::load(z_re), n::load(2.0)),
+                                n::raise_to_power(n::load(z_im), n::load(2.0)));
+    if (n::compare_reals(s, n::load(4.0)) != n::Ordering::less || k == v.limit + 1) return k;
+  }
+}
+
+// Orbits computed side by side, on any run of pixels, give exactly the counts of the single-pixel
+// rule, and kFaultingPixel exactly where that rule faults; both against the model. Random views,
+// some so far out that stores overflow partway through an orbit.
+TEST_F(RenderersTest, OrbitsInFlightMatchThePixelRule) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> centre(-2.0, 1.0);
-  std::uniform_int_distribution<int> exponent(-40, -5), limit(1, 254), column(0, 99), row(0, 199);
-  for (int trial = 0; trial < 400; ++trial) {
-    ViewState v;
-    v.centre_re = centre(random);
-    v.centre_im = centre(random) + 0.5;
-    v.step = std::ldexp(1.0, exponent(random));
-    v.limit = static_cast<std::int16_t>(limit(random));
-    const int c = 2 * column(random), r = row(random);
-    int left = 0, right = 0;
-    ASSERT_TRUE(escape_counts_of_pair<numeric::NativeArithmetic>(c, r, c + 1, r, v, left, right));
-    EXPECT_EQ(left, escape_count_with<numeric::NativeArithmetic>(c, r, v)) << trial;
-    EXPECT_EQ(right, escape_count_with<numeric::NativeArithmetic>(c + 1, r, v)) << trial;
-    EXPECT_EQ(left, escape_count_with<numeric::SoftArithmetic>(c, r, v)) << trial;
-    EXPECT_EQ(right, escape_count_with<numeric::SoftArithmetic>(c + 1, r, v)) << trial;
+  std::uniform_int_distribution<int> exponent(-40, -5), far_exponent(505, 512), limit(1, 254), place(0, 199),
+      length(1, 200);
+  for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
+    numeric::arithmetic_state().backend = arithmetic;
+    for (int trial = 0; trial < 120; ++trial) {
+      ViewState v;
+      const bool far_out = trial % 4 == 3;
+      v.step = std::ldexp(1.0, far_out ? far_exponent(random) : exponent(random)) * 0.019999999552965164;
+      v.centre_re = far_out ? 0.0 : centre(random);
+      v.centre_im = far_out ? 0.0 : centre(random) + 0.5;
+      v.limit = static_cast<std::int16_t>(limit(random));
+      const bool down = trial % 2 == 1;
+      PixelRun run{place(random), place(random), down ? 0 : 1, down ? 1 : 0, 0};
+      run.count = std::min(length(random), 200 - (down ? run.r : run.c));
+      std::uint8_t counts[200];
+      numeric::with_arithmetic([&](auto b) {
+        EXPECT_TRUE(escape_counts_of_run<decltype(b)>(v, run, counts, [] { return false; }));
+      });
+      for (int i = 0; i < run.count; i += far_out ? 1 : 7) {
+        const int c = run.c + i * run.dc, r = run.r + i * run.dr;
+        int single = kFaultingPixel, model = kFaultingPixel;
+        try {
+          single = numeric::with_arithmetic([&](auto b) { return escape_count_with<decltype(b)>(c, r, v); });
+        } catch (const screen::RunEnded&) {
+        }
+        try {
+          model = model_escape_count(c, r, v);
+        } catch (const screen::RunEnded&) {
+        }
+        ASSERT_EQ(counts[i], single) << trial << ": " << c << "," << r;
+        ASSERT_EQ(single, model) << trial << ": " << c << "," << r;
+      }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "explorer/command_loop.h"
+#include "explorer/render_pool.h"
 #include "explorer/view_state.h"
 #include "numeric/code_location.h"
 #include "numeric/error_reports.h"
@@ -29,6 +30,7 @@ inline void reset_program(HeadlessFrontEnd& front_end) {
   numeric::location_state() = numeric::LocationState{};
   numeric::arithmetic_state() = numeric::ArithmeticState{};
   screen::front_end() = {&front_end, &front_end};
+  explorer::reset_render_pool();
 }
 
 // A test fixture with the program reset, a headless front end, and the screen services usable.

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "explorer/view_state.h"
+#include "numeric/real_arithmetic.h"
+
+namespace velmyr::explorer {
+
+inline constexpr int kPictureRows = 200;
+inline constexpr int kPictureColumns = 200;
+inline constexpr int kMaxRenderWorkers = 256;
+
+// A piece of a frame's work: `count` pixels of row `row` from column `column` on. The frame is cut
+// into pieces in pixel order; the first row's pieces start small and double, so that the first
+// pixels are known soon (a key often stops a frame at once), the rest are half rows.
+struct FramePiece {
+  int row = 0, column = 0, count = 0;
+};
+inline constexpr int kFirstRowPieces = 7;  // 4, 4, 8, 16, 32, 64 and 72 pixels
+inline constexpr int kFramePieces = kFirstRowPieces + (kPictureRows - 1) * 2;
+constexpr FramePiece frame_piece(int piece) {
+  if (piece < kFirstRowPieces) {
+    const int column = piece == 0 ? 0 : 2 << piece;
+    const int end = piece == kFirstRowPieces - 1 ? kPictureColumns : 4 << piece;
+    return {0, column, end - column};
+  }
+  const int half_rows = piece - kFirstRowPieces;
+  return {1 + half_rows / 2, (half_rows % 2) * (kPictureColumns / 2), kPictureColumns / 2};
+}
+static_assert(frame_piece(0).count == 4 && frame_piece(1).column == 4 && frame_piece(2).column == 8 &&
+              frame_piece(6).column == 128 && frame_piece(6).count == 72);
+static_assert(frame_piece(kFramePieces - 1).row == kPictureRows - 1 &&
+              frame_piece(kFramePieces - 1).column == kPictureColumns / 2);
+
+// Hardware threads, 1..kMaxRenderWorkers: the number of workers unless VELMYR_THREADS says otherwise.
+int default_render_workers();
+
+// The worker threads that compute a full frame's escape counts, piece by piece in order, ahead of
+// the explorer's thread, which writes them to the screen. One instance. A worker reads only its own
+// copy of the frame's view and backend, computes a piece into a buffer of its own, and hands it over
+// under the mutex; it never touches the screen, the key queue, the view or the run state, and never calls
+// anything that raises (a pixel that would fault is handed over as kFaultingPixel).
+//
+// With one worker there are no threads: the explorer's thread computes every count itself.
+struct RenderPool {
+  std::mutex mutex;
+  // Everything below up to `workers` is guarded by mutex.
+  std::condition_variable_any work_ready;  // idle workers sleep here
+  std::condition_variable_any piece_done;  // the explorer's thread sleeps here for awaited_piece
+  std::condition_variable_any rested;      // busy fell to 0
+  // The frame in hand. A worker's piece counts only if the generation it started under is still the
+  // pool's: ending a frame bumps it, and every piece of older work is then dropped.
+  std::uint64_t generation = 0;
+  ViewState view;
+  numeric::Backend backend = numeric::Backend::software;
+  int next_piece = kFramePieces;  // the next piece to hand out; kFramePieces when there is none
+  int awaited_piece = -1;         // the piece the explorer's thread waits for, -1 when it does not
+  int busy = 0;                   // workers computing a piece
+  std::array<bool, kFramePieces> piece_ready{};
+  std::array<std::array<std::uint8_t, kPictureColumns>, kPictureRows> counts{};
+  // The generation again, read by computing workers without the lock after every pixel.
+  std::atomic<std::uint64_t> live_generation{0};
+  int wanted_workers = default_render_workers();
+  // Last, so that destroying the pool stops and joins the threads before anything they use goes.
+  std::vector<std::jthread> workers;
+};
+
+RenderPool& render_pool();
+
+// Sets the number of workers, 1..kMaxRenderWorkers; threads start with the next frame. Waits for
+// the present threads to drop their pieces and end.
+void set_render_workers(int workers);
+int render_workers();
+// Starts the worker threads if they are not running yet; how many run (0 with one worker, or when the
+// system gives no threads: then the explorer's thread computes every count itself).
+int start_render_workers();
+// Back to the start: default_render_workers(), no threads running.
+void reset_render_pool();
+
+// A full frame handed to the running workers for as long as it lives: its pieces are computed in
+// order, ahead of wait_for_piece. Ending it, also by an exception, drops the work still in hand.
+struct FrameInFlight {
+  FrameInFlight(const ViewState& view, numeric::Backend backend);
+  ~FrameInFlight();
+  FrameInFlight(const FrameInFlight&) = delete;
+  FrameInFlight& operator=(const FrameInFlight&) = delete;
+};
+
+// Blocks until piece `piece` of the frame in flight is computed; the counts of its pixels, 1..255 or
+// kFaultingPixel.
+const std::uint8_t* wait_for_piece(int piece);
+
+// Blocks until no worker is computing (for tests and benchmarks: the pool is at rest).
+void wait_for_rest();
+
+}  // namespace velmyr::explorer
