@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Velmyr and runs every test: the optimised build with g++ (and the web page built with
-# Emscripten, in a headless browser) and with clang, then the same tests under ASan and UBSan.
+# Emscripten, in a headless browser) and with clang, then the same tests under ASan and UBSan, then
+# the tests of the renderers and the command loop under ThreadSanitizer.
 # Warnings are errors here (and in CI), not in a user's build.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -12,11 +13,15 @@ build_and_test() {
   shift
   cmake -S . -B "build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMYR_WERROR=ON "$@" >/dev/null
   cmake --build "build/$dir" -j "$jobs"
-  ctest --test-dir "build/$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "build/$dir" --output-on-failure -j "$jobs" "${ctest_filter[@]}"
 }
 
+ctest_filter=()
 build_and_test test
 # The web page in headless Chromium, against the native program's screens from build/test.
 tests/web/run.sh build/test
 CXX=clang++ build_and_test clang -DVELMYR_BENCHMARKS=OFF
 build_and_test sanitize -DVELMYR_SANITIZE=ON
+# The renderers' worker threads: the frame, pool, panning and command-loop tests.
+ctest_filter=(-R '^(Renderers|Overflow|Frame|Panning|CommandLoop|ThreadSetting)')
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build_and_test tsan -DVELMYR_TSAN=ON
