@@ -7,12 +7,12 @@
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
 #include "numeric/real_arithmetic.h"
-#include "support/headless_front_end.h"
 #include "screen/display_refresh.h"
 #include "screen/front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
+#include "support/headless_front_end.h"
 
 namespace {
 

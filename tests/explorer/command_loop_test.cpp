@@ -38,9 +38,9 @@ TEST_F(CommandLoopTest, StartViewPixels) {
   struct Case {
     int c, r, k;
   };
-  const Case cases[] = {{100, 100, 16}, {0, 0, 1},    {199, 100, 1}, {100, 0, 1},   {150, 100, 2},
-                        {125, 60, 2},   {60, 140, 3}, {130, 100, 3}, {40, 100, 16}, {90, 130, 16},
-                        {0, 100, 16}};
+  const Case cases[] = {{100, 100, 16}, {0, 0, 1},     {199, 100, 1}, {100, 0, 1},
+                        {150, 100, 2},  {125, 60, 2},  {60, 140, 3},  {130, 100, 3},
+                        {40, 100, 16},  {90, 130, 16}, {0, 100, 16}};
   for (const Case& c : cases) EXPECT_EQ(pixel(c.c, c.r), c.k) << c.c << "," << c.r;
   for (int r = 0; r < 200; ++r)
     for (int c = 0; c < 200; ++c) ASSERT_EQ(pixel(c, r), model_escape_count(c, r, v)) << c << "," << r;

@@ -8,13 +8,12 @@
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
 #include "numeric/code_location.h"
-#include "screen/front_end.h"
 #include "screen/display_refresh.h"
-#include "support/headless_front_end.h"
-#include "support/headless_front_end.h"
+#include "screen/front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
+#include "support/headless_front_end.h"
 
 namespace velmyr::explorer {
 namespace {

@@ -126,7 +126,8 @@ TEST_F(FrameTest, AFaultComesAtItsOwnPixelAfterEveryEarlierOneIsWrittenAndKeyChe
       enter_graphics_mode();
       backend.output.clear();
       prepare(workers, arithmetic, view, 0);
-      EXPECT_EQ(error_of([] { render_frame(); }), numeric::kOverflow);
+      EXPECT_EQ(screen::run_until_end([] { render_frame(); }), 0);
+      EXPECT_EQ(screen::run_state().error_number, numeric::kOverflow);
       wait_for_rest();
       for (int p = 0; p < kPixels; ++p) {
         const std::uint8_t expected = p < kFirstFaultingPixel ? 1 : kUntouched;

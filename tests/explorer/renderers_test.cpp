@@ -68,11 +68,11 @@ TEST_F(RenderersTest, OrbitsInFlightMatchThePixelRule) {
         int single = kFaultingPixel, model = kFaultingPixel;
         try {
           single = numeric::with_arithmetic([&](auto b) { return escape_count_with<decltype(b)>(c, r, v); });
-        } catch (const screen::RunEnded&) {
+        } catch (const numeric::RunError&) {
         }
         try {
           model = model_escape_count(c, r, v);
-        } catch (const screen::RunEnded&) {
+        } catch (const numeric::RunError&) {
         }
         ASSERT_EQ(counts[i], single) << trial << ": " << c << "," << r;
         ASSERT_EQ(single, model) << trial << ": " << c << "," << r;
@@ -117,7 +117,8 @@ TEST_F(OverflowAtSecondPixel, WithoutAKeyTheSecondPixelFaultsAfterTheFirstIsWrit
     EXPECT_EQ(screen::run_until_end([] { render_frame(); }), 0);
     EXPECT_EQ(screen::run_state().error_number, numeric::kOverflow);
     EXPECT_EQ(pixel(0, 0), 1);
-    EXPECT_EQ(backend.output.rfind("\r\nOverflow in module VELMYR   at address 1100:", 0), 0u) << backend.output;
+    EXPECT_EQ(backend.output.rfind("\r\nOverflow in module VELMYR   at address 1100:", 0), 0u)
+        << backend.output;
   }
 }
 

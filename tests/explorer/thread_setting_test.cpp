@@ -64,11 +64,11 @@ TEST(ThreadSettingAtStart, TheRunTakesTheSettingOrRefusesItOnStandardError) {
                               std::to_string(default_render_workers()) + "\n";
   for (const Case& c : {Case{"3", 3, ""}, Case{"many", default_render_workers(), refusal},
                         Case{std::nullopt, default_render_workers(), ""}}) {
-    platform::HeadlessBackend backend;
+    velmyr::testing::HeadlessFrontEnd backend;
     velmyr::testing::reset_program(backend);
     set_render_workers(2);
     if (c.text) backend.environment_variables["VELMYR_THREADS"] = *c.text;
-    explorer::run_program();
+    explorer::run_program(backend, backend);
     EXPECT_EQ(render_workers(), c.workers);
     EXPECT_EQ(backend.diagnostics, c.diagnostics);
     EXPECT_EQ(backend.output, "");

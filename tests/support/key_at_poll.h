@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "support/headless_front_end.h"
 #include "screen/key_polling.h"
+#include "support/headless_front_end.h"
 
 namespace velmyr::testing {
 
