@@ -88,13 +88,13 @@ int start_render_workers() {
   return static_cast<int>(pool.workers.size());
 }
 
-FrameInFlight::FrameInFlight(const ViewState& view, numeric::Backend backend) {
+FrameInFlight::FrameInFlight(const ViewState& view, numeric::Backend backend, int first_piece) {
   RenderPool& pool = render_pool();
   const std::lock_guard lock(pool.mutex);
   pool.view = view;
   pool.backend = backend;
   pool.piece_ready.fill(false);
-  pool.next_piece = 0;
+  pool.next_piece = first_piece;
   pool.work_ready.notify_all();
 }
 

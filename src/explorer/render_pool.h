@@ -45,13 +45,14 @@ int default_render_workers();
 // The worker threads that compute a full frame's escape counts, piece by piece in order, ahead of
 // the explorer's thread, which writes them to the screen. One instance. A worker reads only its own
 // copy of the frame's view and backend, computes a piece into a buffer of its own, and hands it over
-// under the mutex; it never touches the screen, the key queue, the view or the run state, and never calls
-// anything that raises (a pixel that would fault is handed over as kFaultingPixel).
+// under the mutex; it never touches the screen, the key queue, the view, the run state or the
+// arithmetic's record, and never calls anything that raises (a pixel that would fault is handed over
+// as kFaultingPixel). The explorer's thread sleeps while it waits for a piece; idle workers sleep.
 //
 // With one worker there are no threads: the explorer's thread computes every count itself.
 struct RenderPool {
   std::mutex mutex;
-  // Everything below up to `workers` is guarded by mutex.
+  // From here to `counts`, guarded by mutex.
   std::condition_variable_any work_ready;  // idle workers sleep here
   std::condition_variable_any piece_done;  // the explorer's thread sleeps here for awaited_piece
   std::condition_variable_any rested;      // busy fell to 0
@@ -67,6 +68,7 @@ struct RenderPool {
   std::array<std::array<std::uint8_t, kPictureColumns>, kPictureRows> counts{};
   // The generation again, read by computing workers without the lock after every pixel.
   std::atomic<std::uint64_t> live_generation{0};
+  // The explorer's thread alone reads and changes these two.
   int wanted_workers = default_render_workers();
   // Last, so that destroying the pool stops and joins the threads before anything they use goes.
   std::vector<std::jthread> workers;
@@ -84,10 +86,11 @@ int start_render_workers();
 // Back to the start: default_render_workers(), no threads running.
 void reset_render_pool();
 
-// A full frame handed to the running workers for as long as it lives: its pieces are computed in
-// order, ahead of wait_for_piece. Ending it, also by an exception, drops the work still in hand.
+// A full frame handed to the running workers for as long as it lives: its pieces from first_piece on
+// are computed in order, ahead of wait_for_piece. Ending it, also by an exception, drops the work still in
+// hand.
 struct FrameInFlight {
-  FrameInFlight(const ViewState& view, numeric::Backend backend);
+  FrameInFlight(const ViewState& view, numeric::Backend backend, int first_piece);
   ~FrameInFlight();
   FrameInFlight(const FrameInFlight&) = delete;
   FrameInFlight& operator=(const FrameInFlight&) = delete;

@@ -37,33 +37,38 @@ void render_frame() {
   numeric::with_backend(backend, [backend](auto b) {
     using B = decltype(b);
     const ViewState v = view_state();
-    // Each pixel is written and followed by its key check in order, wherever its count came from.
-    auto finish_pixel = [&v](int c, int r, std::uint8_t counted) {
-      at_site(1);
-      write_pixel(c, r, count_to_write<B>(c, r, counted, v));
-      at_site(2);
-      return !screen::poll_key().empty();
+    // Each pixel of a piece is written and followed by its key check in order, wherever its count
+    // came from; true when a key stopped the frame.
+    auto finish_piece = [&v](int p, const std::uint8_t* counts) {
+      const FramePiece piece = frame_piece(p);
+      for (int i = 0; i < piece.count; ++i) {
+        const int c = piece.column + i;
+        at_site(1);
+        write_pixel(c, piece.row, count_to_write<B>(c, piece.row, counts[i], v));
+        at_site(2);
+        if (!screen::poll_key().empty()) return true;
+      }
+      return false;
     };
-    // The pieces of the frame in order: computed ahead by the workers, or here a piece at a time.
-    if (start_render_workers() == 0) {
-      std::array<std::uint8_t, kPictureColumns> counts{};
-      for (int p = 0; p < kFramePieces; ++p) {
-        const FramePiece piece = frame_piece(p);
-        escape_counts_of_run<B>(v, PixelRun{piece.column, piece.row, 1, 0, piece.count}, counts.data(),
-                                kNeverCancelled);
-        for (int i = 0; i < piece.count; ++i) {
-          if (finish_pixel(piece.column + i, piece.row, counts[static_cast<std::size_t>(i)])) return;
-        }
+    std::array<std::uint8_t, kPictureColumns> counts{};
+    auto compute_and_finish_piece = [&](int p) {
+      const FramePiece piece = frame_piece(p);
+      escape_counts_of_run<B>(v, PixelRun{piece.column, piece.row, 1, 0, piece.count}, counts.data(),
+                              kNeverCancelled);
+      return finish_piece(p, counts.data());
+    };
+    // The first piece always here: a key at one of its pixels (a key held down, redirected input)
+    // stops the frame before any worker is woken.
+    if (compute_and_finish_piece(0)) return;
+    if (render_workers() > 1 && start_render_workers() > 0) {
+      const FrameInFlight frame{v, backend, 1};
+      for (int p = 1; p < kFramePieces; ++p) {
+        if (finish_piece(p, wait_for_piece(p))) return;
       }
       return;
     }
-    const FrameInFlight frame{v, backend};
-    for (int p = 0; p < kFramePieces; ++p) {
-      const FramePiece piece = frame_piece(p);
-      const std::uint8_t* counts = wait_for_piece(p);
-      for (int i = 0; i < piece.count; ++i) {
-        if (finish_pixel(piece.column + i, piece.row, counts[i])) return;
-      }
+    for (int p = 1; p < kFramePieces; ++p) {
+      if (compute_and_finish_piece(p)) return;
     }
   });
 }
