@@ -82,7 +82,8 @@ struct PixelRun {
 // side; each finished orbit's place takes the next pixel. cancelled() is asked after each pixel; when
 // it says true the work is dropped and the result is false.
 template <class B, class Cancelled>
-bool escape_counts_of_run(const ViewState& v, PixelRun run, std::uint8_t* counts, Cancelled&& cancelled) {
+[[gnu::noinline]] bool escape_counts_of_run(const ViewState& v, PixelRun run, std::uint8_t* counts,
+                                            Cancelled&& cancelled) {
   constexpr int kLanes = B::kOrbitsInFlight;
   // The lanes, a field per array, so that each lane's values stay apart and the rounds unroll.
   double z_re[kLanes] = {}, z_im[kLanes] = {}, c_re[kLanes] = {}, c_im[kLanes] = {};
