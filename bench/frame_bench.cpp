@@ -13,6 +13,7 @@
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
 #include "support/headless_front_end.h"
+#include "support/key_at_poll.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using namespace velmyr;
 
 constexpr double kWorstStep = 1.0 / 512;  // 2^-9
 
-void set_up_screen() {
+velmyr::testing::HeadlessFrontEnd& set_up_screen() {
   static velmyr::testing::HeadlessFrontEnd headless;
   screen::front_end() = {&headless, &headless};
   screen::reset_refresh_state();
@@ -29,18 +30,20 @@ void set_up_screen() {
   screen::reset_keyboard_state();
   screen::set_screen_mode(13);
   explorer::reset_view_state();
+  return headless;
 }
 
 // Limit 254 at centre -0.2 + 0i with step 2^-9: every pixel lies inside the set, so a frame is
 // 40,000 x 255 = 10.2 million orbit updates, the worst frame there is.
-void set_worst_view(numeric::Backend arithmetic) {
-  set_up_screen();
+velmyr::testing::HeadlessFrontEnd& set_worst_view(numeric::Backend arithmetic) {
+  velmyr::testing::HeadlessFrontEnd& headless = set_up_screen();
   explorer::ViewState& v = explorer::view_state();
   v.centre_re = -0.2;
   v.centre_im = 0.0;
   v.step = kWorstStep;
   v.limit = 254;
   numeric::arithmetic_state().backend = arithmetic;
+  return headless;
 }
 
 // The benchmark's argument as a number of workers; 0 stands for one per hardware thread.
@@ -67,13 +70,16 @@ void BM_StartFrame(benchmark::State& state) {
   explorer::reset_render_pool();
 }
 
-// A worst frame stopped by a key at its first pixel, until the pool is at rest again: how soon the
-// first pixel is known and how soon the workers drop the rest.
+// A worst frame stopped by a key at the first pixel of its second piece (the first that the workers
+// compute), until the pool is at rest again: how soon the workers' first pixels come and how soon
+// they drop the rest.
 void BM_KeyStopsWorstFrame(benchmark::State& state, numeric::Backend arithmetic) {
-  set_worst_view(arithmetic);
+  velmyr::testing::HeadlessFrontEnd& headless = set_worst_view(arithmetic);
   explorer::set_render_workers(workers_of(state));
+  const std::uint64_t first_pixel_of_second_piece =
+      static_cast<std::uint64_t>(explorer::frame_piece(1).column) + 1;
   for (auto _ : state) {
-    screen::push_key_event({'x', 0x2D});
+    velmyr::testing::key_at_poll(headless, first_pixel_of_second_piece, {'x', 0x2D});
     explorer::render_frame();
     explorer::wait_for_rest();
   }

@@ -19,6 +19,8 @@ void work(RenderPool& pool, std::stop_token stop) {
   for (;;) {
     if (!pool.work_ready.wait(lock, stop, [&] { return pool.next_piece < kFramePieces; })) return;
     const int piece = pool.next_piece++;
+    // Workers wake one another, one at a time while pieces are left, rather than all at once.
+    if (pool.next_piece < kFramePieces) pool.work_ready.notify_one();
     const FramePiece where = frame_piece(piece);
     const std::uint64_t generation = pool.generation;
     const ViewState view = pool.view;
@@ -95,7 +97,7 @@ FrameInFlight::FrameInFlight(const ViewState& view, numeric::Backend backend, in
   pool.backend = backend;
   pool.piece_ready.fill(false);
   pool.next_piece = first_piece;
-  pool.work_ready.notify_all();
+  pool.work_ready.notify_one();
 }
 
 FrameInFlight::~FrameInFlight() {
