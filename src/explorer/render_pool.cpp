@@ -11,13 +11,14 @@ namespace {
 
 // One worker: sleeps until a piece is handed out, computes it with its own copies of the frame's view
 // and backend, and hands the counts over unless the frame has ended meanwhile.
-void work(RenderPool& pool, std::stop_token stop) {
+void work(RenderPool& pool) {
   // The processor's arithmetic settings belong to each thread.
   numeric::load_arithmetic_settings();
   std::array<std::uint8_t, kPictureColumns> counts{};  // this worker's own
   std::unique_lock lock(pool.mutex);
   for (;;) {
-    if (!pool.work_ready.wait(lock, stop, [&] { return pool.next_piece < kFramePieces; })) return;
+    pool.work_ready.wait(lock, [&] { return pool.stopping || pool.next_piece < kFramePieces; });
+    if (pool.stopping) return;
     const int piece = pool.next_piece++;
     // Workers wake one another, one at a time while pieces are left, rather than all at once.
     if (pool.next_piece < kFramePieces) pool.work_ready.notify_one();
@@ -45,11 +46,20 @@ void work(RenderPool& pool, std::stop_token stop) {
 }
 
 void stop_workers(RenderPool& pool) {
-  for (std::jthread& worker : pool.workers) worker.request_stop();
-  pool.workers.clear();  // joins each
+  {
+    const std::lock_guard lock(pool.mutex);
+    pool.stopping = true;
+    pool.work_ready.notify_all();
+  }
+  for (std::thread& worker : pool.workers) worker.join();
+  pool.workers.clear();
+  const std::lock_guard lock(pool.mutex);
+  pool.stopping = false;
 }
 
 }  // namespace
+
+RenderPool::~RenderPool() { stop_workers(*this); }
 
 RenderPool& render_pool() {
   static RenderPool pool;
@@ -81,10 +91,12 @@ int start_render_workers() {
   if (pool.wanted_workers > 1 && pool.workers.empty()) {
     try {
       for (int i = 0; i < pool.wanted_workers; ++i) {
-        pool.workers.emplace_back([&pool](std::stop_token stop) { work(pool, stop); });
+        pool.workers.emplace_back([&pool] { work(pool); });
       }
     } catch (const std::system_error&) {
-      // Fewer threads than asked for still share the work; none leaves it to the explorer's thread.
+      // Fewer threads than asked for still share the work; none leaves it to the explorer's thread
+      // from now on, as one worker does.
+      pool.wanted_workers = std::max(1, static_cast<int>(pool.workers.size()));
     }
   }
   return static_cast<int>(pool.workers.size());

@@ -53,9 +53,10 @@ int default_render_workers();
 struct RenderPool {
   std::mutex mutex;
   // From here to `counts`, guarded by mutex.
-  std::condition_variable_any work_ready;  // idle workers sleep here
-  std::condition_variable_any piece_done;  // the explorer's thread sleeps here for awaited_piece
-  std::condition_variable_any rested;      // busy fell to 0
+  std::condition_variable work_ready;  // idle workers sleep here
+  std::condition_variable piece_done;  // the explorer's thread sleeps here for awaited_piece
+  std::condition_variable rested;      // busy fell to 0
+  bool stopping = false;               // the threads are to end
   // The frame in hand. A worker's piece counts only if the generation it started under is still the
   // pool's: ending a frame bumps it, and every piece of older work is then dropped.
   std::uint64_t generation = 0;
@@ -70,8 +71,13 @@ struct RenderPool {
   std::atomic<std::uint64_t> live_generation{0};
   // The explorer's thread alone reads and changes these two.
   int wanted_workers = default_render_workers();
-  // Last, so that destroying the pool stops and joins the threads before anything they use goes.
-  std::vector<std::jthread> workers;
+  std::vector<std::thread> workers;
+
+  RenderPool() = default;
+  RenderPool(const RenderPool&) = delete;
+  RenderPool& operator=(const RenderPool&) = delete;
+  // Stops and joins the threads (at the end of the process), before anything they use goes.
+  ~RenderPool();
 };
 
 RenderPool& render_pool();
