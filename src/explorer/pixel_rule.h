@@ -27,7 +27,7 @@ struct PointValues {
 // Step 1 and 2 of the pixel rule: c_im = (r - 100) step + centre_im and c_re likewise, unstored. The
 // offsets are at most 100 in magnitude and the view holds stored binary64 values (see above).
 template <class B>
-inline PointValues<B> point_of_pixel(int c, int r, const ViewState& v) {
+[[gnu::always_inline]] inline PointValues<B> point_of_pixel(int c, int r, const ViewState& v) {
   const auto step = B::load(v.step);
   return {B::add_in_range(B::mul_in_range(B::to_real(c - 100), step), B::load(v.centre_re)),
           B::add_in_range(B::mul_in_range(B::to_real(r - 100), step), B::load(v.centre_im))};
@@ -41,7 +41,7 @@ struct OrbitPoint {
 // The update of step 4, unstored: z_re z_re - z_im z_im + c_re, and z_re z_im 2.0 + c_im (t is the
 // old z_re). z is finite here: an orbit stops at the first point that is not.
 template <class B>
-inline PointValues<B> orbit_update(OrbitPoint z, double c_re, double c_im) {
+[[gnu::always_inline]] inline PointValues<B> orbit_update(OrbitPoint z, double c_re, double c_im) {
   const auto re = B::load(z.re);
   const auto im = B::load(z.im);
   return {B::add_in_range(B::sub_in_range(B::mul_in_range(re, re), B::mul_in_range(im, im)), B::load(c_re)),
