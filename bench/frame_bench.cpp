@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -55,9 +56,12 @@ int workers_of(const benchmark::State& state) {
 void BM_WorstFrame(benchmark::State& state, numeric::Backend arithmetic) {
   set_worst_view(arithmetic);
   explorer::set_render_workers(workers_of(state));
+  // The rate is taken over wall time: the explorer's thread mostly waits while the workers compute.
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) explorer::render_frame();
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   state.counters["workers"] = workers_of(state);
-  state.counters["updates/s"] = benchmark::Counter(10.2e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["updates/s"] = 10.2e6 * static_cast<double>(state.iterations()) / wall.count();
   explorer::reset_render_pool();
 }
 
@@ -116,7 +120,9 @@ void BM_PlainBinary64Loop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBinary64Loop)->Unit(benchmark::kMillisecond);
 
-// Names a script can find: BM_WorstFrame/<native|software>/<workers>, workers 0 for all cores.
+// Names a script can find: BM_WorstFrame/<native|software>/<workers>, workers 0 for all cores. Their
+// wall time per frame is each result's real_time (Google Benchmark reports it for every benchmark);
+// UseRealTime would add "/real_time" to the names, so the worst frames do without it.
 const int kRegistered = [] {
   for (const auto& [name, arithmetic] :
        {std::pair{"native", numeric::Backend::native}, std::pair{"software", numeric::Backend::software}}) {
@@ -126,7 +132,6 @@ const int kRegistered = [] {
         ->Arg(4)
         ->Arg(8)
         ->Arg(0)
-        ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_KeyStopsWorstFrame/") + name).c_str(),
                                  BM_KeyStopsWorstFrame, arithmetic)
