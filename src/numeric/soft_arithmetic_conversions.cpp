@@ -16,21 +16,23 @@ Working load_binary64_special(std::uint64_t bits) {
   return make_working(negative, kExponentBias + 63 - 1074 - shift, fraction << shift);
 }
 
-std::uint64_t store_binary64_general(FaultFlags& flags, Working w) {
+Flagged<std::uint64_t> store_binary64_general(Working w) {
   const Unpacked u = unpack(w);
   const std::uint64_t sign = u.negative ? kHalf : 0;
+  FaultFlags flags;
   switch (u.kind) {
     case Kind::zero:
-      return sign;
+      return {sign, flags};
     case Kind::infinite:
-      return sign | 0x7FF0000000000000u;
+      return {sign | 0x7FF0000000000000u, flags};
     case Kind::nan:
       flags.raise(FaultFlags::kInvalid);
-      return 0xFFF8000000000000u;
+      return {0xFFF8000000000000u, flags};
     case Kind::finite:
       break;
   }
-  return round_pack_binary64(flags, u.negative, u.exponent, u.sig);
+  const std::uint64_t bits = round_pack_binary64(flags, u.negative, u.exponent, u.sig);
+  return {bits, flags};
 }
 
 Working from_integer(std::int32_t n) {

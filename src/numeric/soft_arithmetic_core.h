@@ -14,7 +14,8 @@
 // Working-format arithmetic in integers only. Every operation takes the fault flags explicitly and
 // ends in one of two roundings: round_pack_working for working results and round_pack_binary64 for
 // stores. The common case (normal operands, result in range) is inline; everything else is out of
-// line.
+// line and hands its statuses back by value, so that no caller's flags ever need an address and the
+// common case keeps them, like every other intermediate, in registers.
 namespace velmyr::numeric::soft {
 
 __extension__ typedef unsigned __int128 Uint128;
@@ -25,6 +26,50 @@ inline constexpr std::int32_t kBinary64BiasOffset = kExponentBias - 1023;
 
 inline constexpr std::uint64_t high_half(Uint128 v) { return static_cast<std::uint64_t>(v >> 64); }
 inline constexpr std::uint64_t low_half(Uint128 v) { return static_cast<std::uint64_t>(v); }
+
+// A result of an out-of-line step together with the statuses it raised.
+template <class T>
+struct Flagged {
+  T value;
+  FaultFlags faults;
+};
+
+// Adds a step's statuses to flags and gives its value.
+template <class T>
+[[gnu::always_inline]] inline T merged(FaultFlags& flags, const Flagged<T>& r) {
+  flags.raise(r.faults.raised);
+  return r.value;
+}
+
+// The full product of two 64-bit words, as its high and low words.
+struct WideProduct {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+// a x b from four 32 x 32 -> 64-bit products: the partial sums in `middle` stay below 3 x 2^32, so
+// nothing is lost.
+[[gnu::always_inline]] inline constexpr WideProduct multiply_by_halves(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t a_low = a & 0xFFFFFFFFu, a_high = a >> 32;
+  const std::uint64_t b_low = b & 0xFFFFFFFFu, b_high = b >> 32;
+  const std::uint64_t low_low = a_low * b_low;
+  const std::uint64_t low_high = a_low * b_high;
+  const std::uint64_t high_low = a_high * b_low;
+  const std::uint64_t middle = (low_low >> 32) + (low_high & 0xFFFFFFFFu) + (high_low & 0xFFFFFFFFu);
+  return {a_high * b_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
+          (middle << 32) | (low_low & 0xFFFFFFFFu)};
+}
+
+// a x b in full. WebAssembly has no 64 x 64 -> 128-bit multiply: there the 128-bit type's product
+// is a library call whose result comes back through memory, so the four products are done inline.
+[[gnu::always_inline]] inline constexpr WideProduct multiply_wide(std::uint64_t a, std::uint64_t b) {
+#if defined(__wasm__)
+  return multiply_by_halves(a, b);
+#else
+  const Uint128 product = static_cast<Uint128>(a) * b;
+  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#endif
+}
 
 inline int leading_zeros(Uint128 v) {
   const std::uint64_t high = high_half(v);
@@ -67,8 +112,8 @@ inline constexpr Working zero(bool negative) { return make_working(negative, 0, 
   }
 }
 
-Working round_pack_working_edge(FaultFlags& flags, bool negative, std::int32_t exponent, std::uint64_t sig,
-                                std::uint64_t extra);
+[[gnu::cold]] Flagged<Working> round_pack_working_edge(bool negative, std::int32_t exponent,
+                                                       std::uint64_t sig, std::uint64_t extra);
 
 // The working format's round and pack: (sig + extra / 2^64) x 2^(exponent - 16383 - 63), with sig
 // normalised (bit 63 set), rounded to nearest with ties to even. exponent may lie outside the
@@ -81,7 +126,7 @@ Working round_pack_working_edge(FaultFlags& flags, bool negative, std::int32_t e
     round_working_significand(exponent, sig, extra);
     return make_working(negative, exponent, sig);
   }
-  return round_pack_working_edge(flags, negative, exponent, sig, extra);
+  return merged(flags, round_pack_working_edge(negative, exponent, sig, extra));
 }
 
 // Binary64's rounding at its last place, and the packing: sig's top 53 bits rounded for the 11 below
@@ -96,8 +141,8 @@ Working round_pack_working_edge(FaultFlags& flags, bool negative, std::int32_t e
   return (negative ? kHalf : 0) + (static_cast<std::uint64_t>(exponent64 - 1) << 52) + rounded;
 }
 
-std::uint64_t round_pack_binary64_edge(FaultFlags& flags, bool negative, std::int32_t exponent64,
-                                       std::uint64_t sig);
+[[gnu::cold]] Flagged<std::uint64_t> round_pack_binary64_edge(bool negative, std::int32_t exponent64,
+                                                              std::uint64_t sig);
 
 // Binary64's round and pack: sig x 2^(exponent - 16383 - 63) as binary64 bits, rounded to 53 bits,
 // to nearest with ties to even; overflow gives infinity and the overflow status, a tiny value
@@ -109,7 +154,7 @@ std::uint64_t round_pack_binary64_edge(FaultFlags& flags, bool negative, std::in
   if (static_cast<std::uint32_t>(exponent64 - 1) < 2045u) [[likely]] {  // 1..2045: no overflow
     return round_binary64_significand(negative, exponent64, sig);
   }
-  return round_pack_binary64_edge(flags, negative, exponent64, sig);
+  return merged(flags, round_pack_binary64_edge(negative, exponent64, sig));
 }
 
 // An operand taken apart: a finite non-zero value is sig x 2^(exponent - 16383 - 63) with sig
@@ -141,8 +186,8 @@ inline Unpacked unpack(Working w) {
 
 // a + b for finite non-zero operands in unpacked form, exp_a at least 64 above exp_b: b lies wholly
 // below a's last place, in 128-bit words with its lost bits jammed into a sticky bit.
-Working add_distant(FaultFlags& flags, bool neg_a, std::int32_t exp_a, std::uint64_t sig_a, bool neg_b,
-                    std::int32_t exp_b, std::uint64_t sig_b);
+[[gnu::cold]] Flagged<Working> add_distant(bool neg_a, std::int32_t exp_a, std::uint64_t sig_a, bool neg_b,
+                                           std::int32_t exp_b, std::uint64_t sig_b);
 
 // a + b for finite non-zero operands in unpacked form.
 [[gnu::always_inline]] inline Working add_unpacked(FaultFlags& flags, bool neg_a, std::int32_t exp_a,
@@ -155,7 +200,7 @@ Working add_distant(FaultFlags& flags, bool neg_a, std::int32_t exp_a, std::uint
   }
   const std::int32_t distance = exp_a - exp_b;
   if (distance >= 64) [[unlikely]]
-    return add_distant(flags, neg_a, exp_a, sig_a, neg_b, exp_b, sig_b);
+    return merged(flags, add_distant(neg_a, exp_a, sig_a, neg_b, exp_b, sig_b));
   // b aligned to a: b_high above a's last place, b_low below it. With a distance below 64 the two
   // words hold b exactly, so every sum and difference below is exact until its one rounding.
   const std::uint64_t b_high = sig_b >> distance;
@@ -182,35 +227,41 @@ Working add_distant(FaultFlags& flags, bool neg_a, std::int32_t exp_a, std::uint
   if ((high >> 62) != 0) {  // always so for a distance of 2 or more
     return round_pack_working(flags, neg_a, exp_a - 1, (high << 1) | (low >> 63), low << 1);
   }
-  // Distance 1 with deep cancellation.
-  const Uint128 difference = (static_cast<Uint128>(high) << 64) | low;
-  const int shift = leading_zeros(difference);
-  const Uint128 normal = difference << shift;
-  return round_pack_working(flags, neg_a, exp_a - shift, high_half(normal), low_half(normal));
+  // Distance 1 with deep cancellation: high is below 2^62, so a non-zero high shifts by 2..63 and a
+  // zero high leaves low (then non-zero, as the difference is) to shift into the high word.
+  if (high != 0) {
+    const int shift = std::countl_zero(high);
+    return round_pack_working(flags, neg_a, exp_a - shift, (high << shift) | (low >> (64 - shift)),
+                              low << shift);
+  }
+  const int shift = std::countl_zero(low);
+  return round_pack_working(flags, neg_a, exp_a - 64 - shift, low << shift, 0);
 }
 
 // a x b for finite non-zero operands in unpacked form.
 [[gnu::always_inline]] inline Working multiply_unpacked(FaultFlags& flags, bool negative, std::int32_t exp_a,
                                                         std::uint64_t sig_a, std::int32_t exp_b,
                                                         std::uint64_t sig_b) {
-  Uint128 product = static_cast<Uint128>(sig_a) * sig_b;  // 2^126 <= product < 2^128
+  WideProduct product = multiply_wide(sig_a, sig_b);  // 2^126 <= product < 2^128
   std::int32_t exponent = exp_a + exp_b - (kExponentBias - 1);
-  if ((high_half(product) & kIntegerBit) == 0) {
-    product <<= 1;
+  if ((product.high & kIntegerBit) == 0) {
+    product.high = (product.high << 1) | (product.low >> 63);
+    product.low <<= 1;
     --exponent;
   }
-  return round_pack_working(flags, negative, exponent, high_half(product), low_half(product));
+  return round_pack_working(flags, negative, exponent, product.high, product.low);
 }
 
-Working add_general(FaultFlags& flags, Working a, Working b);
-Working multiply_general(FaultFlags& flags, Working a, Working b);
+// add and multiply for operands that are not both normal.
+[[gnu::cold]] Flagged<Working> add_general(Working a, Working b);
+[[gnu::cold]] Flagged<Working> multiply_general(Working a, Working b);
 
 [[gnu::always_inline]] inline Working add(FaultFlags& flags, Working a, Working b) {
   if (is_normal(a) && is_normal(b)) [[likely]] {
     return add_unpacked(flags, is_negative(a), exponent_field(a), a.significand, is_negative(b),
                         exponent_field(b), b.significand);
   }
-  return add_general(flags, a, b);
+  return merged(flags, add_general(a, b));
 }
 
 [[gnu::always_inline]] inline Working subtract(FaultFlags& flags, Working a, Working b) {
@@ -222,12 +273,12 @@ Working multiply_general(FaultFlags& flags, Working a, Working b);
     return multiply_unpacked(flags, is_negative(a) != is_negative(b), exponent_field(a), a.significand,
                              exponent_field(b), b.significand);
   }
-  return multiply_general(flags, a, b);
+  return merged(flags, multiply_general(a, b));
 }
 
 Working divide(FaultFlags& flags, Working a, Working b);
 
-Working load_binary64_special(std::uint64_t bits);
+[[gnu::cold]] Working load_binary64_special(std::uint64_t bits);
 
 // Binary64 to working, exact. A NaN keeps its sign and payload and becomes quiet.
 [[gnu::always_inline]] inline Working load_binary64(double d) {
@@ -240,14 +291,14 @@ Working load_binary64_special(std::uint64_t bits);
   return load_binary64_special(bits);
 }
 
-std::uint64_t store_binary64_general(FaultFlags& flags, Working w);
+[[gnu::cold]] Flagged<std::uint64_t> store_binary64_general(Working w);
 
 // Working to binary64 bits: round_pack_binary64; storing a NaN is an invalid operation.
 [[gnu::always_inline]] inline std::uint64_t store_binary64(FaultFlags& flags, Working w) {
   if (is_normal(w)) [[likely]] {
     return round_pack_binary64(flags, is_negative(w), exponent_field(w), w.significand);
   }
-  return store_binary64_general(flags, w);
+  return merged(flags, store_binary64_general(w));
 }
 
 Working from_integer(std::int32_t n);

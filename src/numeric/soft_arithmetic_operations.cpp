@@ -11,8 +11,8 @@ Working repacked(FaultFlags& flags, const Unpacked& u) {
 
 }  // namespace
 
-Working add_distant(FaultFlags& flags, bool neg_a, std::int32_t exp_a, std::uint64_t sig_a, bool neg_b,
-                    std::int32_t exp_b, std::uint64_t sig_b) {
+Flagged<Working> add_distant(bool neg_a, std::int32_t exp_a, std::uint64_t sig_a, bool neg_b,
+                             std::int32_t exp_b, std::uint64_t sig_b) {
   // Both sit at bit 125 of 128, leaving room for a carry; b's lost bits are jammed into bit 0, far
   // below the rounding point even after the one-place left shift a difference can need.
   const Uint128 a = static_cast<Uint128>(sig_a) << 62;
@@ -20,10 +20,14 @@ Working add_distant(FaultFlags& flags, bool neg_a, std::int32_t exp_a, std::uint
   const Uint128 sum = neg_a == neg_b ? a + b : a - b;
   const int shift = leading_zeros(sum);
   const Uint128 normal = sum << shift;
-  return round_pack_working(flags, neg_a, exp_a + 2 - shift, high_half(normal), low_half(normal));
+  FaultFlags flags;
+  const Working r = round_pack_working(flags, neg_a, exp_a + 2 - shift, high_half(normal), low_half(normal));
+  return {r, flags};
 }
 
-Working add_general(FaultFlags& flags, Working a, Working b) {
+namespace {
+
+Working add_special(FaultFlags& flags, Working a, Working b) {
   const Unpacked x = unpack(a);
   const Unpacked y = unpack(b);
   if (x.kind == Kind::nan || y.kind == Kind::nan) return invalid_result(flags);
@@ -41,7 +45,7 @@ Working add_general(FaultFlags& flags, Working a, Working b) {
   return add_unpacked(flags, x.negative, x.exponent, x.sig, y.negative, y.exponent, y.sig);
 }
 
-Working multiply_general(FaultFlags& flags, Working a, Working b) {
+Working multiply_special(FaultFlags& flags, Working a, Working b) {
   const Unpacked x = unpack(a);
   const Unpacked y = unpack(b);
   const bool negative = x.negative != y.negative;
@@ -52,6 +56,20 @@ Working multiply_general(FaultFlags& flags, Working a, Working b) {
   }
   if (x.kind == Kind::zero || y.kind == Kind::zero) return zero(negative);
   return multiply_unpacked(flags, negative, x.exponent, x.sig, y.exponent, y.sig);
+}
+
+}  // namespace
+
+Flagged<Working> add_general(Working a, Working b) {
+  FaultFlags flags;
+  const Working r = add_special(flags, a, b);
+  return {r, flags};
+}
+
+Flagged<Working> multiply_general(Working a, Working b) {
+  FaultFlags flags;
+  const Working r = multiply_special(flags, a, b);
+  return {r, flags};
 }
 
 Working divide(FaultFlags& flags, Working a, Working b) {
