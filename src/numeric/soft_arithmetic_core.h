@@ -34,11 +34,19 @@ struct Flagged {
   FaultFlags faults;
 };
 
+// w copied field by field, its padding left out. Working values cross to out-of-line steps through
+// memory: a whole-object copy there (or a returned call elided into the caller's variable) would
+// keep the caller's variable, padding included, in memory on the common path too.
+[[gnu::always_inline]] inline constexpr Working rebuilt(const Working& w) {
+  return Working{w.significand, w.sign_exponent};
+}
+[[gnu::always_inline]] inline constexpr std::uint64_t rebuilt(std::uint64_t bits) { return bits; }
+
 // Adds a step's statuses to flags and gives its value.
 template <class T>
 [[gnu::always_inline]] inline T merged(FaultFlags& flags, const Flagged<T>& r) {
   flags.raise(r.faults.raised);
-  return r.value;
+  return rebuilt(r.value);
 }
 
 // The full product of two 64-bit words, as its high and low words.
@@ -261,7 +269,7 @@ inline Unpacked unpack(Working w) {
     return add_unpacked(flags, is_negative(a), exponent_field(a), a.significand, is_negative(b),
                         exponent_field(b), b.significand);
   }
-  return merged(flags, add_general(a, b));
+  return merged(flags, add_general(rebuilt(a), rebuilt(b)));
 }
 
 [[gnu::always_inline]] inline Working subtract(FaultFlags& flags, Working a, Working b) {
@@ -273,7 +281,7 @@ inline Unpacked unpack(Working w) {
     return multiply_unpacked(flags, is_negative(a) != is_negative(b), exponent_field(a), a.significand,
                              exponent_field(b), b.significand);
   }
-  return merged(flags, multiply_general(a, b));
+  return merged(flags, multiply_general(rebuilt(a), rebuilt(b)));
 }
 
 Working divide(FaultFlags& flags, Working a, Working b);
@@ -288,7 +296,8 @@ Working divide(FaultFlags& flags, Working a, Working b);
     return make_working((bits >> 63) != 0, static_cast<int>(e) + kBinary64BiasOffset,
                         (bits << 11) | kIntegerBit);
   }
-  return load_binary64_special(bits);
+  const Working special = load_binary64_special(bits);
+  return rebuilt(special);
 }
 
 [[gnu::cold]] Flagged<std::uint64_t> store_binary64_general(Working w);
@@ -298,7 +307,7 @@ Working divide(FaultFlags& flags, Working a, Working b);
   if (is_normal(w)) [[likely]] {
     return round_pack_binary64(flags, is_negative(w), exponent_field(w), w.significand);
   }
-  return merged(flags, store_binary64_general(w));
+  return merged(flags, store_binary64_general(rebuilt(w)));
 }
 
 Working from_integer(std::int32_t n);
