@@ -34,10 +34,13 @@ struct Flagged {
   FaultFlags faults;
 };
 
-// w copied field by field, its padding left out. Working values cross to out-of-line steps through
-// memory: a whole-object copy there (or a returned call elided into the caller's variable) would
-// keep the caller's variable, padding included, in memory on the common path too.
-[[gnu::always_inline]] inline constexpr Working rebuilt(const Working& w) {
+// w copied field by field, its padding left out. WebAssembly passes and returns structs through
+// memory: handing an out-of-line step the caller's variable whole, or eliding the step's returned
+// call into it, would keep that variable, padding included, in memory on the common path too, so
+// there Working values cross to out-of-line steps rebuilt. Elsewhere they travel in two registers as
+// they are: rebuilt there, they make GCC keep the caller's sign and exponent in a stack slot that it
+// reloads wider than it stored, a load that waits for the store.
+[[gnu::always_inline]] inline constexpr Working rebuilt(Working w) {
   return Working{w.significand, w.sign_exponent};
 }
 [[gnu::always_inline]] inline constexpr std::uint64_t rebuilt(std::uint64_t bits) { return bits; }
@@ -269,7 +272,11 @@ inline Unpacked unpack(Working w) {
     return add_unpacked(flags, is_negative(a), exponent_field(a), a.significand, is_negative(b),
                         exponent_field(b), b.significand);
   }
+#if defined(__wasm__)
   return merged(flags, add_general(rebuilt(a), rebuilt(b)));
+#else
+  return merged(flags, add_general(a, b));
+#endif
 }
 
 [[gnu::always_inline]] inline Working subtract(FaultFlags& flags, Working a, Working b) {
@@ -281,7 +288,11 @@ inline Unpacked unpack(Working w) {
     return multiply_unpacked(flags, is_negative(a) != is_negative(b), exponent_field(a), a.significand,
                              exponent_field(b), b.significand);
   }
+#if defined(__wasm__)
   return merged(flags, multiply_general(rebuilt(a), rebuilt(b)));
+#else
+  return merged(flags, multiply_general(a, b));
+#endif
 }
 
 Working divide(FaultFlags& flags, Working a, Working b);
@@ -296,8 +307,11 @@ Working divide(FaultFlags& flags, Working a, Working b);
     return make_working((bits >> 63) != 0, static_cast<int>(e) + kBinary64BiasOffset,
                         (bits << 11) | kIntegerBit);
   }
-  const Working special = load_binary64_special(bits);
-  return rebuilt(special);
+#if defined(__wasm__)
+  return rebuilt(load_binary64_special(bits));
+#else
+  return load_binary64_special(bits);
+#endif
 }
 
 [[gnu::cold]] Flagged<std::uint64_t> store_binary64_general(Working w);
@@ -307,7 +321,11 @@ Working divide(FaultFlags& flags, Working a, Working b);
   if (is_normal(w)) [[likely]] {
     return round_pack_binary64(flags, is_negative(w), exponent_field(w), w.significand);
   }
+#if defined(__wasm__)
   return merged(flags, store_binary64_general(rebuilt(w)));
+#else
+  return merged(flags, store_binary64_general(w));
+#endif
 }
 
 Working from_integer(std::int32_t n);
