@@ -34,22 +34,36 @@ struct Flagged {
   FaultFlags faults;
 };
 
-// w copied field by field, its padding left out. WebAssembly passes and returns structs through
-// memory: handing an out-of-line step the caller's variable whole, or eliding the step's returned
-// call into it, would keep that variable, padding included, in memory on the common path too, so
-// there Working values cross to out-of-line steps rebuilt. Elsewhere they travel in two registers as
-// they are: rebuilt there, they make GCC keep the caller's sign and exponent in a stack slot that it
-// reloads wider than it stored, a load that waits for the store.
-[[gnu::always_inline]] inline constexpr Working rebuilt(Working w) {
-  return Working{w.significand, w.sign_exponent};
-}
-[[gnu::always_inline]] inline constexpr std::uint64_t rebuilt(std::uint64_t bits) { return bits; }
+// A working result as its fields beside the statuses: 16 bytes, so that x86-64 and AArch64 return it
+// in two registers, and the caller builds its value afresh from the fields (never a copy of a whole
+// Working that came through memory, which would keep the caller's variable in memory too).
+template <>
+struct Flagged<Working> {
+  constexpr Flagged(Working w, FaultFlags f)
+      : significand(w.significand), sign_exponent(w.sign_exponent), faults(f) {}
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+  FaultFlags faults;
+};
 
 // Adds a step's statuses to flags and gives its value.
-template <class T>
-[[gnu::always_inline]] inline T merged(FaultFlags& flags, const Flagged<T>& r) {
+[[gnu::always_inline]] inline std::uint64_t merged(FaultFlags& flags, const Flagged<std::uint64_t>& r) {
   flags.raise(r.faults.raised);
-  return rebuilt(r.value);
+  return r.value;
+}
+[[gnu::always_inline]] inline Working merged(FaultFlags& flags, const Flagged<Working>& r) {
+  flags.raise(r.faults.raised);
+  return Working{r.significand, r.sign_exponent};
+}
+
+// w copied field by field, its padding left out. WebAssembly passes structs through memory: handing
+// an out-of-line step the caller's variable whole, or eliding the step's returned call into it,
+// would keep that variable, padding included, in memory on the common path too, so there Working
+// values cross to out-of-line steps rebuilt. Elsewhere they travel in two registers as they are:
+// rebuilt there, they make GCC keep the caller's sign and exponent in a stack slot that it reloads
+// wider than it stored, a load that waits for the store.
+[[gnu::always_inline]] inline constexpr Working rebuilt(Working w) {
+  return Working{w.significand, w.sign_exponent};
 }
 
 // The full product of two 64-bit words, as its high and low words.
@@ -123,8 +137,8 @@ inline constexpr Working zero(bool negative) { return make_working(negative, 0, 
   }
 }
 
-[[gnu::cold]] Flagged<Working> round_pack_working_edge(bool negative, std::int32_t exponent,
-                                                       std::uint64_t sig, std::uint64_t extra);
+Flagged<Working> round_pack_working_edge(bool negative, std::int32_t exponent, std::uint64_t sig,
+                                         std::uint64_t extra);
 
 // The working format's round and pack: (sig + extra / 2^64) x 2^(exponent - 16383 - 63), with sig
 // normalised (bit 63 set), rounded to nearest with ties to even. exponent may lie outside the
@@ -152,8 +166,7 @@ inline constexpr Working zero(bool negative) { return make_working(negative, 0, 
   return (negative ? kHalf : 0) + (static_cast<std::uint64_t>(exponent64 - 1) << 52) + rounded;
 }
 
-[[gnu::cold]] Flagged<std::uint64_t> round_pack_binary64_edge(bool negative, std::int32_t exponent64,
-                                                              std::uint64_t sig);
+Flagged<std::uint64_t> round_pack_binary64_edge(bool negative, std::int32_t exponent64, std::uint64_t sig);
 
 // Binary64's round and pack: sig x 2^(exponent - 16383 - 63) as binary64 bits, rounded to 53 bits,
 // to nearest with ties to even; overflow gives infinity and the overflow status, a tiny value
@@ -197,8 +210,8 @@ inline Unpacked unpack(Working w) {
 
 // a + b for finite non-zero operands in unpacked form, exp_a at least 64 above exp_b: b lies wholly
 // below a's last place, in 128-bit words with its lost bits jammed into a sticky bit.
-[[gnu::cold]] Flagged<Working> add_distant(bool neg_a, std::int32_t exp_a, std::uint64_t sig_a, bool neg_b,
-                                           std::int32_t exp_b, std::uint64_t sig_b);
+Flagged<Working> add_distant(bool neg_a, std::int32_t exp_a, std::uint64_t sig_a, bool neg_b,
+                             std::int32_t exp_b, std::uint64_t sig_b);
 
 // a + b for finite non-zero operands in unpacked form.
 [[gnu::always_inline]] inline Working add_unpacked(FaultFlags& flags, bool neg_a, std::int32_t exp_a,
@@ -264,8 +277,8 @@ inline Unpacked unpack(Working w) {
 }
 
 // add and multiply for operands that are not both normal.
-[[gnu::cold]] Flagged<Working> add_general(Working a, Working b);
-[[gnu::cold]] Flagged<Working> multiply_general(Working a, Working b);
+Flagged<Working> add_general(Working a, Working b);
+Flagged<Working> multiply_general(Working a, Working b);
 
 [[gnu::always_inline]] inline Working add(FaultFlags& flags, Working a, Working b) {
   if (is_normal(a) && is_normal(b)) [[likely]] {
@@ -297,7 +310,7 @@ inline Unpacked unpack(Working w) {
 
 Working divide(FaultFlags& flags, Working a, Working b);
 
-[[gnu::cold]] Working load_binary64_special(std::uint64_t bits);
+Working load_binary64_special(std::uint64_t bits);
 
 // Binary64 to working, exact. A NaN keeps its sign and payload and becomes quiet.
 [[gnu::always_inline]] inline Working load_binary64(double d) {
@@ -314,7 +327,7 @@ Working divide(FaultFlags& flags, Working a, Working b);
 #endif
 }
 
-[[gnu::cold]] Flagged<std::uint64_t> store_binary64_general(Working w);
+Flagged<std::uint64_t> store_binary64_general(Working w);
 
 // Working to binary64 bits: round_pack_binary64; storing a NaN is an invalid operation.
 [[gnu::always_inline]] inline std::uint64_t store_binary64(FaultFlags& flags, Working w) {
