@@ -7,7 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
+#include <cstring>
 
 #include "frontend/shared/palette_levels.h"
 
@@ -23,13 +23,37 @@ std::string screenshot_name(int number) {
   return name.data();
 }
 
+// Where libpng's output goes, and the errno of the first write that failed.
+struct PngSink {
+  std::FILE* file = nullptr;
+  int error = 0;
+};
+
 // libpng's own handlers print to standard error; here an error only has to end the write.
 void stop_on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void ignore_warning(png_structp, png_const_charp) {}
 
-// Writes the image to `file`; false when libpng reports an error. Nothing in this frame has a
+void write_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  errno = 0;
+  if (std::fwrite(data, 1, length, sink->file) != length) {
+    sink->error = errno != 0 ? errno : EIO;
+    png_error(png, "write failed");
+  }
+}
+
+void flush_bytes(png_structp png) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  errno = 0;
+  if (std::fflush(sink->file) != 0) {
+    sink->error = errno != 0 ? errno : EIO;
+    png_error(png, "flush failed");
+  }
+}
+
+// Writes the image to `sink`; false when libpng reports an error. Nothing in this frame has a
 // destructor, so the longjmp out of an error skips no clean-up.
-bool write_png(std::FILE* file, const std::uint8_t* pixels, const png_color* palette) {
+bool write_png(PngSink& sink, const std::uint8_t* pixels, const png_color* palette) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_on_error, ignore_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -41,7 +65,7 @@ bool write_png(std::FILE* file, const std::uint8_t* pixels, const png_color* pal
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &sink, write_bytes, flush_bytes);
   png_set_IHDR(png, info, screen::kScreenWidth, screen::kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, screen::kPaletteEntries);
@@ -52,43 +76,75 @@ bool write_png(std::FILE* file, const std::uint8_t* pixels, const png_color* pal
   return true;
 }
 
-// Creates the first free velmyr-NNNN.png; -1 when none can be created. O_EXCL makes taking the name
-// and creating the file one step, so no existing file is ever opened for writing.
-int create_free_file(std::string& name) {
+// Creates the first free velmyr-NNNN.png: its descriptor, or -1 with the failure said. O_EXCL makes
+// taking the name and creating the file one step, so no existing file is ever opened for writing.
+int create_free_file(std::string& name, std::string& failure) {
   for (int n = 1; n <= kLastNumber; ++n) {
     name = screenshot_name(n);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
-    if (errno != EEXIST) return -1;
+    if (errno != EEXIST) {
+      failure = screenshot_failure(errno);
+      return -1;
+    }
   }
+  failure = "every name from " + screenshot_name(1) + " to " + screenshot_name(kLastNumber) +
+            " is taken in the current directory";
   return -1;
 }
 
 }  // namespace
 
-std::string save_screenshot(const screen::ScreenState& screen) {
+std::string screenshot_failure(int error) {
+  switch (error) {
+    case EROFS:
+      return "the current directory is on a read-only file system";
+    case ENOSPC:
+    case EDQUOT:
+      return "the file system of the current directory is full";
+    case EACCES:
+    case EPERM:
+      return "there is no permission to create files in the current directory";
+    case ENOENT:
+      return "the current directory no longer exists";
+    default:
+      return std::string("writing in the current directory failed (") + std::strerror(error) + ")";
+  }
+}
+
+int write_screenshot_png(std::FILE* file, const screen::ScreenState& screen) {
   std::array<png_color, screen::kPaletteEntries> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
     const screen::PaletteColour& c = screen.palette[i];
     palette[i] = {level_intensity(c.red), level_intensity(c.green), level_intensity(c.blue)};
   }
-  std::string name;
-  const int fd = create_free_file(name);
-  if (fd < 0) return {};
+  PngSink sink{file, 0};
+  const bool written = write_png(sink, screen.memory.data(), palette.data());
+  if (written && std::fflush(file) != 0) return errno != 0 ? errno : EIO;
+  if (!written) return sink.error != 0 ? sink.error : EIO;
+  return 0;
+}
+
+ScreenshotResult save_screenshot(const screen::ScreenState& screen) {
+  std::string name, failure;
+  const int fd = create_free_file(name, failure);
+  if (fd < 0) return {{}, failure};
   std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
+    const int error = errno;
     ::close(fd);
     ::unlink(name.c_str());
-    return {};
+    return {{}, screenshot_failure(error)};
   }
-  const bool written = write_png(file, screen.memory.data(), palette.data());
+  int error = write_screenshot_png(file, screen);
   // Data still buffered is written by fclose, so its result decides too.
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
+  errno = 0;
+  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (error != 0) {
     ::unlink(name.c_str());
-    return {};
+    return {{}, screenshot_failure(error)};
   }
-  return name;
+  return {name, {}};
 }
 
 }  // namespace velmyr::frontend

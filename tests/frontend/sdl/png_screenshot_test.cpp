@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,8 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace velmyr::frontend {
 namespace {
@@ -126,7 +130,7 @@ class PngScreenshotTest : public ::testing::Test {
 
 TEST_F(PngScreenshotTest, HoldsTheScreenIndexedWithItsPalette) {
   const screen::ScreenState s = patterned_screen(0);
-  const std::string path = save_screenshot(s);
+  const std::string path = save_screenshot(s).name;
   ASSERT_EQ(path, "velmyr-0001.png");
   const DecodedPng png = decode(path);
   EXPECT_EQ(png.width, 320u);
@@ -152,7 +156,7 @@ TEST_F(PngScreenshotTest, EveryLevelGetsItsNearestIntensity) {
     s.palette[static_cast<std::size_t>(level)] = {static_cast<std::uint8_t>(level),
                                                   static_cast<std::uint8_t>(63 - level),
                                                   static_cast<std::uint8_t>(level)};
-  const DecodedPng png = decode(save_screenshot(s));
+  const DecodedPng png = decode(save_screenshot(s).name);
   const struct {
     int level, intensity;
   } anchors[] = {{0, 0}, {1, 4}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
@@ -165,10 +169,10 @@ TEST_F(PngScreenshotTest, EveryLevelGetsItsNearestIntensity) {
 }
 
 TEST_F(PngScreenshotTest, NextSaveTakesTheNextNumberAndLeavesEarlierFilesAlone) {
-  const std::string first = save_screenshot(patterned_screen(0));
+  const std::string first = save_screenshot(patterned_screen(0)).name;
   ASSERT_EQ(first, "velmyr-0001.png");
   const std::string first_bytes = file_bytes(first);
-  const std::string second = save_screenshot(patterned_screen(5));
+  const std::string second = save_screenshot(patterned_screen(5)).name;
   ASSERT_EQ(second, "velmyr-0002.png");
   EXPECT_EQ(file_bytes(first), first_bytes);
   EXPECT_NE(file_bytes(second), first_bytes);
@@ -181,33 +185,125 @@ TEST_F(PngScreenshotTest, NamesAlreadyTakenAreSkippedNotReplaced) {
   std::ofstream("velmyr-0001.png") << "not mine";
   std::filesystem::create_directory("velmyr-0002.png");
   std::filesystem::create_symlink("elsewhere.png", "velmyr-0003.png");
-  EXPECT_EQ(save_screenshot(patterned_screen(0)), "velmyr-0004.png");
+  EXPECT_EQ(save_screenshot(patterned_screen(0)).name, "velmyr-0004.png");
   EXPECT_EQ(file_bytes("velmyr-0001.png"), "not mine");
   EXPECT_TRUE(std::filesystem::is_directory("velmyr-0002.png"));
   EXPECT_FALSE(exists("elsewhere.png"));
-  EXPECT_EQ(save_screenshot(patterned_screen(0)), "velmyr-0005.png");
+  EXPECT_EQ(save_screenshot(patterned_screen(0)).name, "velmyr-0005.png");
 }
 
-TEST_F(PngScreenshotTest, FailureGivesAnEmptyNameAndLeavesNoFile) {
-  // A current directory that no longer exists refuses every new file, whoever runs the test.
-  const std::filesystem::path gone = dir_ / "gone";
-  std::filesystem::create_directory(gone);
-  std::filesystem::current_path(gone);
-  std::filesystem::remove(gone);
-  EXPECT_EQ(save_screenshot(patterned_screen(0)), "");
-  std::filesystem::current_path(dir_);
-  EXPECT_FALSE(exists("velmyr-0001.png"));
-}
-
-TEST_F(PngScreenshotTest, AllNumbersTakenGivesAnEmptyName) {
-  for (int n = 1; n <= 9999; ++n) {
-    std::array<char, 32> name{};
-    std::snprintf(name.data(), name.size(), "velmyr-%04d.png", n);
-    std::ofstream{name.data()};
+// A small file system of its own for the test (root only): full after a few kilobytes, or read-only.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::filesystem::path& where, unsigned long flags, const char* options)
+      : where_(where) {
+    std::filesystem::create_directory(where_);
+    mounted_ = ::mount("velmyr-test", where_.c_str(), "tmpfs", flags, options) == 0;
   }
-  EXPECT_EQ(save_screenshot(patterned_screen(0)), "");
-  EXPECT_EQ(std::filesystem::file_size("velmyr-9999.png"), 0u);
-  EXPECT_FALSE(exists("velmyr-10000.png"));
+  ~SmallFileSystem() {
+    if (mounted_) ::umount(where_.c_str());
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path where_;
+  bool mounted_ = false;
+};
+
+TEST_F(PngScreenshotTest, EachFailureSaysWhyAndLeavesNoFile) {
+  const std::string every_name_taken =
+      "every name from velmyr-0001.png to velmyr-9999.png is taken in the current directory";
+  std::vector<std::unique_ptr<SmallFileSystem>> mounts;
+  struct Case {
+    const char* what;
+    std::function<bool(const std::filesystem::path&)> prepare;  // false: the case cannot be made here
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"directory removed",
+       [](const std::filesystem::path& d) {
+         std::filesystem::create_directory(d);
+         std::filesystem::current_path(d);
+         std::filesystem::remove(d);
+         return true;
+       },
+       "the current directory no longer exists"},
+      {"file system full",
+       [&mounts](const std::filesystem::path& d) {
+         mounts.push_back(std::make_unique<SmallFileSystem>(d, 0, "size=8k"));
+         if (!mounts.back()->mounted()) return false;
+         std::filesystem::current_path(d);
+         return true;
+       },
+       "the file system of the current directory is full"},
+      {"read-only file system",
+       [&mounts](const std::filesystem::path& d) {
+         mounts.push_back(std::make_unique<SmallFileSystem>(d, MS_RDONLY, "size=64k"));
+         if (!mounts.back()->mounted()) return false;
+         std::filesystem::current_path(d);
+         return true;
+       },
+       "the current directory is on a read-only file system"},
+      {"no permission",
+       [](const std::filesystem::path& d) {
+         if (::geteuid() == 0) return false;  // root may write anywhere
+         std::filesystem::create_directory(d);
+         std::filesystem::permissions(
+             d, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         std::filesystem::current_path(d);
+         return true;
+       },
+       "there is no permission to create files in the current directory"},
+      {"every name taken",
+       [](const std::filesystem::path& d) {
+         std::filesystem::create_directory(d);
+         std::filesystem::current_path(d);
+         for (int n = 1; n <= 9999; ++n) {
+           std::array<char, 32> name{};
+           std::snprintf(name.data(), name.size(), "velmyr-%04d.png", n);
+           std::ofstream{name.data()};
+         }
+         return true;
+       },
+       every_name_taken},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path d = dir_ / ("case" + std::to_string(index++));
+    if (!c.prepare(d)) {
+      std::filesystem::current_path(dir_);
+      continue;
+    }
+    // Noise compresses badly, so the full file system fills up in the middle of the picture.
+    screen::ScreenState s = patterned_screen(0);
+    std::uint32_t x = 12345;
+    for (std::uint8_t& p : s.memory) {
+      x = x * 1103515245u + 12345u;
+      p = static_cast<std::uint8_t>(x >> 24);
+    }
+    const ScreenshotResult result = save_screenshot(s);
+    EXPECT_EQ(result.name, "");
+    EXPECT_EQ(result.failure, c.failure);
+    if (std::filesystem::exists(d)) {
+      EXPECT_FALSE(std::filesystem::exists(d / "velmyr-0001.png") &&
+                   std::filesystem::file_size(d / "velmyr-0001.png") != 0)
+          << "a partial file was left behind";
+    }
+    std::filesystem::current_path(dir_);
+    std::error_code ignored;
+    if (std::filesystem::exists(d))
+      std::filesystem::permissions(d, std::filesystem::perms::owner_all, ignored);
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "case4" / "velmyr-9999.png"), 0u);
+  EXPECT_FALSE(exists("case4/velmyr-10000.png"));
+}
+
+TEST(PngScreenshotWriter, AFailingWriteGivesItsErrno) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(write_screenshot_png(full, screen::ScreenState{}), ENOSPC);
+  std::fclose(full);
 }
 
 }  // namespace
