@@ -1,23 +1,68 @@
 #include "frontend/sdl/sdl_display.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <string>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
 #include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "frontend/posix/termination_signals.h"
 #include "frontend/sdl/png_screenshot.h"
 #include "frontend/sdl/sdl_console_overlay.h"
 #include "frontend/sdl/sdl_frame_conversion.h"
 #include "frontend/sdl/sdl_key_input.h"
 #include "frontend/sdl/sdl_video_driver.h"
 #include "frontend/sdl/sdl_window_scale.h"
+#include "frontend/sdl/x11_connection.h"
 
 namespace velmyr::frontend {
 
 namespace {
+
+// The display thread rests at most this long between looks at SDL's queue, for events that come by
+// no file descriptor it watches (an input method's text, a driver without a connection to watch).
+constexpr int kDisplayRestMs = 16;
+
+// The window's largest size, in screen multiples: larger sizes only cost memory in the window
+// system's libraries, which fail far beyond it.
+constexpr int kLargestWindowScale = 16;
+
+// What the window shows: screen memory, palette and the console text over them.
+struct Frame {
+  screen::ScreenState screen;
+  std::string console_text;
+};
+
+bool same_picture(const Frame& frame, const screen::ScreenState& screen, std::string_view console_text) {
+  return frame.screen.memory == screen.memory && frame.screen.palette == screen.palette &&
+         frame.console_text == console_text;
+}
+
+// Everything that passes between the explorer's thread and the display thread, under one mutex.
+struct Mailbox {
+  std::mutex mutex;
+  std::condition_variable changed;
+  // Explorer to display thread.
+  Frame pending;
+  bool pending_new = false;
+  bool stop = false;
+  // Display thread to explorer.
+  std::deque<screen::DisplayEvent> events;
+  bool open_done = false;
+  bool opened = false;
+  std::string why_not;
+  bool lost = false;
+  bool parked = false;    // the display thread met a broken connection and rests for good
+  bool finished = false;  // the display thread has let go of SDL
+};
 
 class SdlDisplay : public screen::Display {
  public:
@@ -31,27 +76,191 @@ class SdlDisplay : public screen::Display {
   void wait_event(std::uint32_t timeout_ms) override;
 
  private:
-  void handle_event(const SDL_Event& event);
+  // The display thread: every SDL call of the window lives here.
+  void run_display_thread();
+  bool open_window(std::string& why_not);
+  void close_window();
+  void serve_window();
+  void handle_event(const SDL_Event& event, std::vector<screen::DisplayEvent>& out);
   void take_events();
-  void show(const screen::ScreenState& screen, std::string_view console_text);
+  void show(const Frame& frame);
+  bool window_too_large();
   void save_screenshot_and_say_where();
+  void rest(int x11_fd);
+  void wake_display_thread();
+
+  static void on_lost(void* self);
+  static void on_parked(void* self);
 
   screen::Console& console_;
+  Mailbox mailbox_;
+  std::thread thread_;
+  int wake_fd_ = -1;
+  bool open_ = false;
+  bool said_input_notice_ = false;
+  bool said_output_notice_ = false;
+  bool termination_told_ = false;
+
+  // The explorer's side: the last frame handed over, so that a present with nothing new costs a
+  // comparison only.
+  Frame submitted_;
+  bool submitted_valid_ = false;
+
+  // The display thread's side.
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   KeyInput key_input_;
-  std::deque<screen::DisplayEvent> events_;
-
-  // What the window shows, so that a present with nothing changed costs a comparison only, and Print
-  // Screen saves what the user sees.
+  // What the window shows, so that a window that lost its picture gets it back and Print Screen
+  // saves what the user sees.
+  Frame shown_;
   bool shown_valid_ = false;
-  screen::ScreenState shown_;
-  std::string shown_console_text_;
+  bool redraw_ = false;
 };
 
 bool SdlDisplay::open(std::string& why_not) {
-  if (window_ != nullptr) return true;
+  if (open_) return true;
+  if (wake_fd_ < 0) wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  {
+    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+    mailbox_.pending_new = false;
+    mailbox_.stop = false;
+    mailbox_.events.clear();
+    mailbox_.open_done = mailbox_.opened = mailbox_.lost = mailbox_.parked = mailbox_.finished = false;
+  }
+  submitted_valid_ = false;
+  termination_told_ = false;
+  thread_ = std::thread([this] { run_display_thread(); });
+  std::unique_lock<std::mutex> lock(mailbox_.mutex);
+  mailbox_.changed.wait(lock, [this] { return mailbox_.open_done || mailbox_.parked; });
+  if (!mailbox_.open_done) {
+    // The window system went away while the window was being made; the thread stays parked.
+    why_not = "the window system went away while the window was being made";
+    lock.unlock();
+    thread_.detach();
+    return false;
+  }
+  if (!mailbox_.opened) {
+    why_not = mailbox_.why_not;
+    lock.unlock();
+    thread_.join();
+    return false;
+  }
+  open_ = true;
+  return true;
+}
+
+void SdlDisplay::close() {
+  if (!open_) return;
+  open_ = false;
+  std::unique_lock<std::mutex> lock(mailbox_.mutex);
+  mailbox_.stop = true;
+  lock.unlock();
+  mailbox_.changed.notify_all();
+  wake_display_thread();
+  lock.lock();
+  mailbox_.changed.wait(lock, [this] { return mailbox_.finished || mailbox_.parked; });
+  const bool parked = mailbox_.parked && !mailbox_.finished;
+  lock.unlock();
+  // A thread parked in the dead connection's libraries never returns; the process ends around it.
+  if (parked) {
+    thread_.detach();
+  } else {
+    thread_.join();
+  }
+}
+
+void SdlDisplay::present(const screen::ScreenState& screen, std::string_view console_text) {
+  if (!open_) return;
+  if (submitted_valid_ && same_picture(submitted_, screen, console_text)) return;
+  submitted_.screen.memory = screen.memory;
+  submitted_.screen.palette = screen.palette;
+  submitted_.console_text.assign(console_text);
+  submitted_valid_ = true;
+  {
+    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+    mailbox_.pending.screen.memory = submitted_.screen.memory;
+    mailbox_.pending.screen.palette = submitted_.screen.palette;
+    mailbox_.pending.console_text = submitted_.console_text;
+    mailbox_.pending_new = true;
+  }
+  wake_display_thread();
+}
+
+std::optional<screen::DisplayEvent> SdlDisplay::next_event() {
+  if (!open_) return std::nullopt;
+  // A termination signal asks for the end as the window's close button does.
+  if (!termination_told_ && pending_termination_signal() != 0) {
+    termination_told_ = true;
+    return screen::DisplayEvent{screen::DisplayEvent::Kind::close, {}};
+  }
+  const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+  if (mailbox_.events.empty()) return std::nullopt;
+  const screen::DisplayEvent event = mailbox_.events.front();
+  mailbox_.events.pop_front();
+  return event;
+}
+
+void SdlDisplay::wait_event(std::uint32_t timeout_ms) {
+  if (!open_ || pending_termination_signal() != 0) return;
+  std::unique_lock<std::mutex> lock(mailbox_.mutex);
+  mailbox_.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                            [this] { return !mailbox_.events.empty(); });
+}
+
+void SdlDisplay::wake_display_thread() {
+  const std::uint64_t one = 1;
+  if (::write(wake_fd_, &one, sizeof one) < 0) {
+    // The counter is saturated: the display thread has a wake-up waiting already.
+  }
+}
+
+void SdlDisplay::on_lost(void* self) {
+  Mailbox& m = static_cast<SdlDisplay*>(self)->mailbox_;
+  {
+    const std::lock_guard<std::mutex> lock(m.mutex);
+    if (m.lost) return;
+    m.lost = true;
+    m.events.push_back({screen::DisplayEvent::Kind::lost, {}});
+  }
+  m.changed.notify_all();
+}
+
+void SdlDisplay::on_parked(void* self) {
+  Mailbox& m = static_cast<SdlDisplay*>(self)->mailbox_;
+  {
+    const std::lock_guard<std::mutex> lock(m.mutex);
+    m.parked = true;
+  }
+  m.changed.notify_all();
+}
+
+void SdlDisplay::run_display_thread() {
+  // Signals are the explorer thread's to take: its waits end on them.
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) sigaddset(&blocked, s);
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+
+  std::string why_not;
+  const bool opened = open_window(why_not);
+  {
+    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+    mailbox_.open_done = true;
+    mailbox_.opened = opened;
+    mailbox_.why_not = why_not;
+  }
+  mailbox_.changed.notify_all();
+  if (!opened) return;
+  serve_window();
+  {
+    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+    mailbox_.finished = true;
+  }
+  mailbox_.changed.notify_all();
+}
+
+bool SdlDisplay::open_window(std::string& why_not) {
   // Ctrl-C in the terminal must not turn into a quit event, the pixels must stay sharp when scaled,
   // and an idle explorer need not keep the screen saver away.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -68,15 +277,31 @@ bool SdlDisplay::open(std::string& why_not) {
     return false;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  install_x11_error_handlers({on_lost, on_parked, this});
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why_not = no_display_reason(settings);
     return false;
   }
-  const int scale = window_scale(console_.environment("VELMYR_SCALE"));
-  window_ =
-      SDL_CreateWindow("Velmyr", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                       screen::kScreenWidth * scale, screen::kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  SDL_Rect usable{};
+  const int fitting = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0
+                          ? largest_fitting_scale(usable.w, usable.h)
+                          : 0;
+  const WindowScale scale = window_scale(console_.environment("VELMYR_SCALE"), fitting);
+  if (!scale.notice.empty()) console_.write_diagnostic(scale.notice);
+  // Made for OpenGL from the start when it can be, so that the renderer (OpenGL first) need not
+  // replace the window by another one once it is on the screen.
+  for (const Uint32 flags :
+       {Uint32{SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL}, Uint32{SDL_WINDOW_RESIZABLE}}) {
+    window_ =
+        SDL_CreateWindow("Velmyr", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         screen::kScreenWidth * scale.scale, screen::kScreenHeight * scale.scale, flags);
+    if (window_ != nullptr) break;
+  }
+  if (window_ != nullptr) {
+    SDL_SetWindowMaximumSize(window_, screen::kScreenWidth * kLargestWindowScale,
+                             screen::kScreenHeight * kLargestWindowScale);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
   // Integer scaling keeps every screen pixel an exact square block; the rest of the window is black.
   if (renderer_ != nullptr &&
       SDL_RenderSetLogicalSize(renderer_, screen::kScreenWidth, screen::kScreenHeight) == 0 &&
@@ -86,24 +311,38 @@ bool SdlDisplay::open(std::string& why_not) {
   }
   if (texture_ == nullptr) {
     why_not = std::string("the window could not be made: ") + SDL_GetError();
-    close();
+    close_window();
     return false;
   }
+  watch_x11_window(window_);
   SDL_StartTextInput();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   shown_valid_ = false;
   key_input_ = KeyInput{};
-  events_.clear();
+  // Keys typed into the window do nothing while they come from standard input, and the panel is
+  // not in the window while it goes to standard output: a newcomer is told once.
+  if (!said_input_notice_ && !console_.input_is_terminal()) {
+    said_input_notice_ = true;
+    console_.write_diagnostic(
+        "velmyr: keys are read from standard input, which is not a terminal, so keys typed into the window "
+        "do nothing; to explore with the keyboard, start velmyr without redirecting its standard input");
+  }
+  if (!said_output_notice_ && !console_.output_is_terminal()) {
+    said_output_notice_ = true;
+    console_.write_diagnostic(
+        "velmyr: the status panel is written to standard output, which is not a terminal, instead of the "
+        "window; to see it in the window, start velmyr without redirecting its standard output");
+  }
   return true;
 }
 
-void SdlDisplay::close() {
-  if (window_ == nullptr) return;
+void SdlDisplay::close_window() {
+  ignore_x11_errors();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -111,49 +350,98 @@ void SdlDisplay::close() {
   SDL_Quit();
 }
 
-void SdlDisplay::present(const screen::ScreenState& screen, std::string_view console_text) {
-  if (texture_ == nullptr) return;
-  if (shown_valid_ && shown_.memory == screen.memory && shown_.palette == screen.palette &&
-      shown_console_text_ == console_text) {
-    return;
+void SdlDisplay::serve_window() {
+  const int x11_fd = x11_connection_fd(window_);
+  for (;;) {
+    Frame frame;
+    bool have_frame = false;
+    {
+      std::unique_lock<std::mutex> lock(mailbox_.mutex);
+      if (mailbox_.stop) break;
+      // A lost display is never called into again; the thread only waits to be told to stop.
+      if (mailbox_.lost) {
+        mailbox_.changed.wait(lock, [this] { return mailbox_.stop; });
+        return;
+      }
+      if (mailbox_.pending_new) {
+        frame = mailbox_.pending;
+        mailbox_.pending_new = false;
+        have_frame = true;
+      }
+    }
+    if (have_frame) {
+      show(frame);
+    } else if (redraw_ && shown_valid_) {
+      show(shown_);
+    }
+    take_events();
+    rest(x11_fd);
   }
-  show(screen, console_text);
+  close_window();
 }
 
-void SdlDisplay::show(const screen::ScreenState& screen, std::string_view console_text) {
+void SdlDisplay::rest(int x11_fd) {
+  pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {x11_fd, POLLIN, 0}};
+  const nfds_t count = x11_fd >= 0 ? 2 : 1;
+  if (poll(fds, count, kDisplayRestMs) > 0 && (fds[0].revents & POLLIN) != 0) {
+    std::uint64_t wakes = 0;
+    if (::read(wake_fd_, &wakes, sizeof wakes) < 0) {
+      // Nothing to read after all: another look costs nothing.
+    }
+  }
+}
+
+bool SdlDisplay::window_too_large() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const int largest_width = screen::kScreenWidth * kLargestWindowScale;
+  const int largest_height = screen::kScreenHeight * kLargestWindowScale;
+  if (width <= largest_width && height <= largest_height) return false;
+  // Another client made the window larger than it may be: it is put back within bounds, and nothing
+  // is drawn at the size asked.
+  SDL_SetWindowSize(window_, std::min(width, largest_width), std::min(height, largest_height));
+  return true;
+}
+
+void SdlDisplay::show(const Frame& frame) {
+  if (window_too_large()) {
+    shown_ = frame;
+    shown_valid_ = true;
+    redraw_ = true;
+    return;
+  }
+  redraw_ = false;
   void* pixels = nullptr;
   int pitch_bytes = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch_bytes) != 0) return;
-  convert_frame(screen.memory, build_argb_lookup(screen.palette), static_cast<std::uint32_t*>(pixels),
-                static_cast<std::size_t>(pitch_bytes));
+  convert_frame(frame.screen.memory, build_argb_lookup(frame.screen.palette),
+                static_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(pitch_bytes));
   SDL_UnlockTexture(texture_);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  draw_console_overlay(renderer_, console_text);
+  draw_console_overlay(renderer_, frame.console_text);
   SDL_RenderPresent(renderer_);
-  shown_.memory = screen.memory;
-  shown_.palette = screen.palette;
-  shown_console_text_.assign(console_text);
+  if (&frame != &shown_) shown_ = frame;
   shown_valid_ = true;
 }
 
-void SdlDisplay::handle_event(const SDL_Event& event) {
+void SdlDisplay::handle_event(const SDL_Event& event, std::vector<screen::DisplayEvent>& out) {
   using Kind = screen::DisplayEvent::Kind;
   switch (event.type) {
     case SDL_QUIT:
-      events_.push_back({Kind::close, {}});
+      out.push_back({Kind::close, {}});
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          events_.push_back({Kind::close, {}});
+          out.push_back({Kind::close, {}});
           break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
           // The window lost its picture: show it again, whatever changed.
-          if (shown_valid_) show(shown_, shown_console_text_);
+          redraw_ = true;
           break;
         default:
           break;
@@ -165,11 +453,12 @@ void SdlDisplay::handle_event(const SDL_Event& event) {
         save_screenshot_and_say_where();
       }
       if (const std::optional<screen::KeyEvent> key = key_input_.key_down(event.key.keysym)) {
-        events_.push_back({Kind::key, *key});
+        out.push_back({Kind::key, *key});
       }
       break;
     case SDL_TEXTINPUT:
-      for (const screen::KeyEvent& key : key_input_.text_input(event.text.text)) events_.push_back({Kind::key, key});
+      for (const screen::KeyEvent& key : key_input_.text_input(event.text.text))
+        out.push_back({Kind::key, key});
       break;
     default:
       break;
@@ -177,36 +466,30 @@ void SdlDisplay::handle_event(const SDL_Event& event) {
 }
 
 void SdlDisplay::save_screenshot_and_say_where() {
-  const std::string name = save_screenshot(shown_);
-  if (name.empty()) {
-    console_.write_diagnostic("velmyr: the screenshot could not be saved in the current directory");
+  const ScreenshotResult saved = save_screenshot(shown_.screen);
+  if (saved.name.empty()) {
+    console_.write_diagnostic("velmyr: the screenshot could not be saved: " + saved.failure);
     return;
   }
   char directory[4096];
   const std::string where =
-      getcwd(directory, sizeof directory) != nullptr ? std::string(directory) + "/" + name : name;
+      getcwd(directory, sizeof directory) != nullptr ? std::string(directory) + "/" + saved.name : saved.name;
   console_.write_diagnostic("velmyr: screenshot saved as " + where);
 }
 
 void SdlDisplay::take_events() {
-  if (window_ == nullptr) return;
   SDL_PumpEvents();
+  std::vector<screen::DisplayEvent> events;
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle_event(event);
-}
-
-std::optional<screen::DisplayEvent> SdlDisplay::next_event() {
-  if (events_.empty()) take_events();
-  if (events_.empty()) return std::nullopt;
-  const screen::DisplayEvent event = events_.front();
-  events_.pop_front();
-  return event;
-}
-
-void SdlDisplay::wait_event(std::uint32_t timeout_ms) {
-  if (window_ == nullptr || !events_.empty()) return;
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout_ms)) == 1) handle_event(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    handle_event(event, events);
+  if (redraw_ && shown_valid_) show(shown_);
+  if (events.empty()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+    for (const screen::DisplayEvent& e : events) mailbox_.events.push_back(e);
+  }
+  mailbox_.changed.notify_all();
 }
 
 }  // namespace

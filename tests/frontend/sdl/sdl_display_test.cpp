@@ -31,8 +31,17 @@ void push_text(const char* utf8) {
   ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
-std::vector<screen::DisplayEvent> take_all(screen::Display& display) {
+// The events the display thread hands over from SDL's queue: waits until `count` have come (or a
+// second has passed), then takes whatever else is waiting.
+std::vector<screen::DisplayEvent> take_all(screen::Display& display, std::size_t count) {
   std::vector<screen::DisplayEvent> events;
+  const std::uint64_t deadline = SDL_GetTicks64() + 1000;
+  while (events.size() < count && SDL_GetTicks64() < deadline) {
+    display.wait_event(50);
+    while (const std::optional<screen::DisplayEvent> e = display.next_event()) events.push_back(*e);
+  }
+  // Anything more comes within a rest of the display thread.
+  display.wait_event(40);
   while (const std::optional<screen::DisplayEvent> e = display.next_event()) events.push_back(*e);
   return events;
 }
@@ -52,9 +61,7 @@ class SdlDisplayTest : public ::testing::Test {
     std::string why_not;
     if (!display_->open(why_not)) GTEST_SKIP() << "SDL's dummy video driver: " << why_not;
   }
-  void TearDown() override {
-    display_->close();
-  }
+  void TearDown() override { display_->close(); }
 
   ScopedEnvironment driver_{"SDL_VIDEODRIVER", "dummy"};
   PosixConsole console_;
@@ -67,33 +74,33 @@ TEST_F(SdlDisplayTest, KeyPressesAndTheirTextBecomeKeyEvents) {
   push_key_down(SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE);
   push_key_down(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE);
   const std::vector<screen::DisplayEvent> expected = {key('+', 0x0D), key(0, 0x3B), key(0, 0x48)};
-  EXPECT_EQ(take_all(*display_), expected);
+  EXPECT_EQ(take_all(*display_, expected.size()), expected);
 }
 
 TEST_F(SdlDisplayTest, TheEventThatEndsAnIdleWaitIsKept) {
   push_key_down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE);
   display_->wait_event(1000);
   const std::vector<screen::DisplayEvent> expected = {key(27, 0x01)};
-  EXPECT_EQ(take_all(*display_), expected);
+  EXPECT_EQ(take_all(*display_, expected.size()), expected);
 }
 
 TEST_F(SdlDisplayTest, IdleWaitEndsWithoutEvents) {
   display_->present(screen::screen_state(), "");
   display_->wait_event(20);
-  EXPECT_TRUE(take_all(*display_).empty());
+  EXPECT_TRUE(take_all(*display_, 0).empty());
 }
 
 TEST_F(SdlDisplayTest, QuitAndWindowCloseRequestTheEnd) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
-  EXPECT_EQ(take_all(*display_), std::vector<screen::DisplayEvent>{kClose});
+  EXPECT_EQ(take_all(*display_, 1), std::vector<screen::DisplayEvent>{kClose});
 
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
   ASSERT_EQ(SDL_PushEvent(&close), 1);
-  EXPECT_EQ(take_all(*display_), std::vector<screen::DisplayEvent>{kClose});
+  EXPECT_EQ(take_all(*display_, 1), std::vector<screen::DisplayEvent>{kClose});
 }
 
 TEST_F(SdlDisplayTest, PresentsAnyScreenAndReopens) {
@@ -106,7 +113,7 @@ TEST_F(SdlDisplayTest, PresentsAnyScreenAndReopens) {
   exposed.type = SDL_WINDOWEVENT;
   exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
   ASSERT_EQ(SDL_PushEvent(&exposed), 1);
-  EXPECT_TRUE(take_all(*display_).empty());
+  EXPECT_TRUE(take_all(*display_, 0).empty());
   display_->close();
   std::string why_not;
   ASSERT_TRUE(display_->open(why_not)) << why_not;
