@@ -100,18 +100,64 @@ XServer::~XServer() {
   }
 }
 
-ProgramUnderTest::ProgramUnderTest(const std::string& display, const std::vector<std::string>& environment) {
+Launch launch_with(const std::vector<std::string>& environment) {
+  Launch launch;
+  launch.environment = environment;
+  return launch;
+}
+
+void XServer::kill_server() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  display_ = nullptr;
+}
+
+ProgramUnderTest::ProgramUnderTest(const std::string& display, const std::vector<std::string>& environment)
+    : ProgramUnderTest(display, launch_with(environment)) {}
+
+ProgramUnderTest::ProgramUnderTest(const std::string& display, const Launch& launch) {
+  int errors[2];
+  int input[2] = {-1, -1};
+  if (pipe2(errors, O_CLOEXEC) != 0) return;
+  if (launch.input_from_silent_pipe && pipe2(input, O_CLOEXEC) != 0) return;
   pid_ = forkpty(&master_fd_, nullptr, nullptr, nullptr);
   if (pid_ == 0) {
+    dup2(errors[1], 2);
+    if (input[0] >= 0) dup2(input[0], 0);
+    if (!launch.input_file.empty()) {
+      const int fd = open(launch.input_file.c_str(), O_RDONLY);
+      if (fd >= 0) dup2(fd, 0);
+    }
+    if (launch.output_fd >= 0) dup2(launch.output_fd, 1);
+    if (!launch.output_file.empty()) {
+      const int fd = open(launch.output_file.c_str(), O_WRONLY);
+      if (fd >= 0) dup2(fd, 1);
+    }
+    if (!launch.working_directory.empty() && chdir(launch.working_directory.c_str()) != 0) _exit(126);
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("NO87");
-    // The window system's libraries keep a little memory to the end; only our own leaks matter here.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
+    unsetenv("VELMYR_SCALE");
+    // Leaks are looked for; only the window system's own, which it keeps to the end, are let pass.
+    setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
+    setenv("LSAN_OPTIONS",
+           "suppressions=" VELMYR_SOURCE_DIR
+           "/tests/frontend/sdl/e2e/third_party_leaks.supp:print_suppressions=0",
+           1);
+    for (const std::string& e : launch.environment) putenv(const_cast<char*>(e.c_str()));
     execl(VELMYR_BINARY, VELMYR_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
+  close(errors[1]);
+  error_fd_ = errors[0];
+  if (input[0] >= 0) {
+    close(input[0]);
+    input_pipe_ = input[1];
+  }
   fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
+  fcntl(error_fd_, F_SETFL, fcntl(error_fd_, F_GETFL) | O_NONBLOCK);
 }
 
 ProgramUnderTest::~ProgramUnderTest() {
@@ -120,15 +166,49 @@ ProgramUnderTest::~ProgramUnderTest() {
     waitpid(pid_, nullptr, 0);
   }
   if (master_fd_ >= 0) close(master_fd_);
+  if (error_fd_ >= 0) close(error_fd_);
+  if (input_pipe_ >= 0) close(input_pipe_);
 }
 
 void ProgramUnderTest::drain() {
   char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(master_fd_, buffer, sizeof buffer);
-    if (n <= 0) return;
-    output_.append(buffer, static_cast<std::size_t>(n));
+  for (int fd : {master_fd_, error_fd_}) {
+    std::string& into = fd == master_fd_ ? output_ : errors_;
+    for (;;) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      into.append(buffer, static_cast<std::size_t>(n));
+    }
   }
+}
+
+bool ProgramUnderTest::wait_for_terminal_text(const std::string& text, int timeout_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (terminal_output().find(text) == std::string::npos) {
+    if (Clock::now() >= deadline) return false;
+    sleep_ms(20);
+  }
+  return true;
+}
+
+bool ProgramUnderTest::wait_for_error_text(const std::string& text, int timeout_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (error_output().find(text) == std::string::npos) {
+    if (Clock::now() >= deadline) return false;
+    sleep_ms(20);
+  }
+  return true;
+}
+
+const std::string& ProgramUnderTest::error_output() {
+  drain();
+  return errors_;
+}
+
+std::string ProgramUnderTest::outputs() {
+  drain();
+  return "\n--- its terminal (standard output) said:\n" + output_ + "\n--- its standard error said:\n" +
+         errors_ + "\n---";
 }
 
 void ProgramUnderTest::type_in_terminal(const std::string& bytes) {
@@ -182,6 +262,18 @@ Window find_window(Display* display, const std::string& title, int timeout_ms) {
     sleep_ms(50);
   }
   return 0;
+}
+
+bool wait_window_gone(Display* display, Window window, int timeout_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < deadline) {
+    XWindowAttributes attributes{};
+    // A window that no longer exists fails the query (the suite's error handler keeps quiet).
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+      return true;
+    sleep_ms(20);
+  }
+  return false;
 }
 
 std::vector<Rgb> grab_window(Display* display, Window window, int width, int height) {

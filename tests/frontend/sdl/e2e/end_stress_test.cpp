@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontend/sdl/e2e/reference_picture.h"
+#include "frontend/sdl/e2e/x_session.h"
+
+namespace velmyr::e2e {
+namespace {
+
+// Throwaway processes that keep every core busy for the life of the object, so that the window
+// system, the explorer's threads and the test's own clients are scheduled late and out of turn.
+class BusyCores {
+ public:
+  BusyCores() {
+    const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+    for (long i = 0; i < cores; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~BusyCores() {
+    for (pid_t pid : pids_) kill(pid, SIGKILL);
+    for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+// Ends of the run that the explorer defines, each started and ended on a private server of its lane.
+enum class End { escape, close_button };
+
+struct Outcome {
+  End end;
+  int run;
+  std::string failure;  // empty when the run started and ended cleanly
+};
+
+std::string describe_window(Display* display, Window window) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display, window, &a)) return "gone";
+  Window child = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return std::to_string(a.width) + "x" + std::to_string(a.height) + " at " + std::to_string(x) + "," +
+         std::to_string(y) + " map state " + std::to_string(a.map_state);
+}
+
+std::string one_run(XServer& server, End end, const std::vector<Rgb>& start_picture) {
+  ProgramUnderTest program(server.name(), launch_with({"VELMYR_SCALE=1"}));
+  Window window = find_window(server.display(), "Velmyr", 60000);
+  if (window == 0) return "no window appeared" + program.outputs();
+  // A key typed while the first picture is drawn only stops the drawing: the end comes after it.
+  if (const std::size_t differ = wait_for_picture(server.display(), window, start_picture, 1, 30000)) {
+    const std::vector<Rgb> shot = grab_window(server.display(), window, 320, 200);
+    std::size_t black = 0;
+    for (const Rgb& p : shot) black += p == Rgb{} ? 1 : 0;
+    return "the start picture never showed: " + std::to_string(differ) + " pixels differ, " +
+           std::to_string(black) + " of " + std::to_string(shot.size()) + " are black; window " +
+           describe_window(server.display(), window) + program.outputs();
+  }
+  if (end == End::escape) {
+    press_key(server.name(), window, "Escape");
+  } else {
+    request_close(server.display(), window);
+  }
+  const std::optional<int> code = program.wait_exit(60000);
+  if (!code) return "the program did not end" + program.outputs();
+  if (*code != 0 || !program.error_output().empty()) {
+    return "exit code " + std::to_string(*code) + program.outputs();
+  }
+  // The server closes the window of an ended client in its own time; the next run must not find it.
+  if (!wait_window_gone(server.display(), window, 60000)) return "the window outlived the program";
+  return {};
+}
+
+TEST(EndStress, EscapeAndTheCloseButtonEndCleanlyEveryTimeUnderLoad) {
+  constexpr int kRuns = 200;
+  constexpr int kLanes = 8;
+  std::vector<Outcome> failures;
+  std::mutex failures_mutex;
+  std::atomic<int> next_run{0};
+  std::atomic<int> done{0};
+  const std::vector<Rgb> start_picture = reference_picture({});
+  {
+    BusyCores load;
+    std::vector<std::thread> lanes;
+    for (int lane = 0; lane < kLanes; ++lane) {
+      lanes.emplace_back([&] {
+        XServer server;
+        if (!server.running()) {
+          const std::lock_guard<std::mutex> lock(failures_mutex);
+          failures.push_back({End::escape, -1, server.failure()});
+          return;
+        }
+        for (int run = next_run++; run < kRuns; run = next_run++) {
+          const End end = run % 2 == 0 ? End::escape : End::close_button;
+          std::string failure = one_run(server, end, start_picture);
+          ++done;
+          if (failure.empty()) continue;
+          const std::lock_guard<std::mutex> lock(failures_mutex);
+          failures.push_back({end, run, std::move(failure)});
+        }
+      });
+    }
+    for (std::thread& t : lanes) t.join();
+  }
+  EXPECT_EQ(done.load(), kRuns);
+  for (const Outcome& f : failures) {
+    ADD_FAILURE() << "run " << f.run << " (" << (f.end == End::escape ? "Escape" : "close button")
+                  << "): " << f.failure;
+  }
+}
+
+}  // namespace
+}  // namespace velmyr::e2e
