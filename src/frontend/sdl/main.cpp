@@ -15,6 +15,7 @@
 int main() {
   velmyr::frontend::prepare_standard_streams();
   velmyr::frontend::install_termination_handlers();
+  velmyr::frontend::keep_window_libraries_for_leak_reports();
   velmyr::frontend::PosixConsole console;
   const std::unique_ptr<velmyr::screen::Display> display = velmyr::frontend::make_sdl_display(console);
   const int exit_code = velmyr::explorer::run_program(*display, console);

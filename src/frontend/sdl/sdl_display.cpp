@@ -358,10 +358,11 @@ void SdlDisplay::serve_window() {
     {
       std::unique_lock<std::mutex> lock(mailbox_.mutex);
       if (mailbox_.stop) break;
-      // A lost display is never called into again; the thread only waits to be told to stop.
+      // A lost display is drawn on no more; the thread waits to be told to stop, and then lets go of
+      // SDL (a connection that broke never returns here: its thread is parked).
       if (mailbox_.lost) {
         mailbox_.changed.wait(lock, [this] { return mailbox_.stop; });
-        return;
+        break;
       }
       if (mailbox_.pending_new) {
         frame = mailbox_.pending;

@@ -2,8 +2,10 @@
 
 namespace velmyr::frontend {
 
-static_assert(static_cast<int>(HidUsage::a) == SDL_SCANCODE_A && static_cast<int>(HidUsage::keypad_period) == SDL_SCANCODE_KP_PERIOD &&
-              static_cast<int>(HidUsage::right_gui) == SDL_SCANCODE_RGUI && static_cast<int>(HidUsage::sys_req) == SDL_SCANCODE_SYSREQ);
+static_assert(static_cast<int>(HidUsage::a) == SDL_SCANCODE_A &&
+              static_cast<int>(HidUsage::keypad_period) == SDL_SCANCODE_KP_PERIOD &&
+              static_cast<int>(HidUsage::right_gui) == SDL_SCANCODE_RGUI &&
+              static_cast<int>(HidUsage::sys_req) == SDL_SCANCODE_SYSREQ);
 
 Modifiers modifiers_of(std::uint16_t m) {
   return {(m & KMOD_SHIFT) != 0, (m & KMOD_CTRL) != 0, (m & KMOD_ALT) != 0, (m & KMOD_LALT) != 0,
@@ -12,7 +14,8 @@ Modifiers modifiers_of(std::uint16_t m) {
 
 KeyPress key_press_of(const SDL_Keysym& key) {
   // A keycode with the scancode mark names a key without a character.
-  const char32_t layout_key = (key.sym & SDLK_SCANCODE_MASK) == 0 && key.sym > 0 ? static_cast<char32_t>(key.sym) : 0;
+  const char32_t layout_key =
+      (key.sym & SDLK_SCANCODE_MASK) == 0 && key.sym > 0 ? static_cast<char32_t>(key.sym) : 0;
   return {static_cast<HidUsage>(key.scancode), layout_key, modifiers_of(key.mod), std::nullopt};
 }
 

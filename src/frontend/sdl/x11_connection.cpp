@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -55,9 +56,10 @@ void say(const std::string& line) {
 int on_x_error(Display*, XErrorEvent* error) {
   X11Watch& w = watch();
   if (w.ignoring.load() || w.lost.load()) return 0;
-  const unsigned long window = w.window.load();
-  if (window != 0 && error->resourceid == window &&
-      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+  // SDL asks about other clients' windows only under handlers of its own, so a window or drawable
+  // that is gone under ours is our window, or a part of it, destroyed by another client (perhaps
+  // while it was still being made).
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
     tell_lost();
     return 0;
   }
@@ -109,6 +111,15 @@ void ignore_x11_errors() { watch().ignoring.store(true); }
 void check_leaks_before_quick_exit() {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_do_leak_check();
+#endif
+}
+
+void keep_window_libraries_for_leak_reports() {
+#if defined(__SANITIZE_ADDRESS__)
+  for (const char* library : {"libGL.so.1", "libGLX_mesa.so.0", "libEGL_mesa.so.0", "libdbus-1.so.3",
+                              "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+    (void)dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+  }
 #endif
 }
 

@@ -35,6 +35,10 @@ bool x11_connection_broken();
 // Under LeakSanitizer, the leak check that the skipped exit handlers would have run; nothing otherwise.
 void check_leaks_before_quick_exit();
 
+// Under LeakSanitizer, loads the window system's libraries that SDL and OpenGL load and unload, for
+// good, so that a leak report can name them (the suppressions name them); nothing otherwise.
+void keep_window_libraries_for_leak_reports();
+
 // The file descriptor of the window's X connection, or -1 when the window is not on X11.
 int x11_connection_fd(SDL_Window* window);
 

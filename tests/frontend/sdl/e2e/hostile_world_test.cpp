@@ -106,8 +106,7 @@ TEST_F(HostileWorld, ClosedStandardStreamsEndInOrder) {
       for (int fd : c.closed) close(fd);
       setenv("DISPLAY", server.name().c_str(), 1);
       setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
-      setenv("LSAN_OPTIONS",
-             "suppressions=" VELMYR_SOURCE_DIR "/tests/frontend/sdl/e2e/third_party_leaks.supp", 1);
+      setenv("LSAN_OPTIONS", kLeakCheckOptions, 1);
       execl(VELMYR_BINARY, VELMYR_BINARY, static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -100,6 +100,9 @@ XServer::~XServer() {
   }
 }
 
+const char* const kLeakCheckOptions =
+    "suppressions=" VELMYR_SOURCE_DIR "/tests/frontend/sdl/e2e/third_party_leaks.supp:print_suppressions=0";
+
 Launch launch_with(const std::vector<std::string>& environment) {
   Launch launch;
   launch.environment = environment;
@@ -112,6 +115,10 @@ void XServer::kill_server() {
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
+  // The dead connection cannot be closed without meeting the break; it is kept where it stays
+  // reachable to the end of the process.
+  static auto* const dead_connections = new std::vector<Display*>;
+  if (display_ != nullptr) dead_connections->push_back(display_);
   display_ = nullptr;
 }
 
@@ -142,10 +149,7 @@ ProgramUnderTest::ProgramUnderTest(const std::string& display, const Launch& lau
     unsetenv("VELMYR_SCALE");
     // Leaks are looked for; only the window system's own, which it keeps to the end, are let pass.
     setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
-    setenv("LSAN_OPTIONS",
-           "suppressions=" VELMYR_SOURCE_DIR
-           "/tests/frontend/sdl/e2e/third_party_leaks.supp:print_suppressions=0",
-           1);
+    setenv("LSAN_OPTIONS", kLeakCheckOptions, 1);
     for (const std::string& e : launch.environment) putenv(const_cast<char*>(e.c_str()));
     execl(VELMYR_BINARY, VELMYR_BINARY, static_cast<char*>(nullptr));
     _exit(127);

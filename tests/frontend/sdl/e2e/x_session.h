@@ -50,6 +50,9 @@ struct Launch {
 
 Launch launch_with(const std::vector<std::string>& environment);
 
+// LeakSanitizer's options for the program under test: leaks looked for, the window system's own let pass.
+extern const char* const kLeakCheckOptions;
+
 // The real velmyr binary, started on a pseudo-terminal so that its standard input and output count as
 // a console. LeakSanitizer runs in it, with the window system's own leaks suppressed.
 class ProgramUnderTest {
