@@ -1,0 +1,79 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "explorer/renderers.h"
+#include "explorer/view_state.h"
+#include "frontend/posix/posix_console.h"
+#include "frontend/sdl/sdl_display.h"
+#include "numeric/real_arithmetic.h"
+#include "screen/display_refresh.h"
+#include "screen/indexed_screen.h"
+#include "screen/key_polling.h"
+#include "screen/run_start_end.h"
+#include "support/headless_front_end.h"
+
+namespace {
+
+using namespace velmyr;
+
+// The worst frame: limit 254 at centre -0.2 + 0i with step 2^-9, where every pixel lies inside the
+// set (40,000 x 255 orbit updates), drawn through the real refresh path of the core: a key poll per
+// pixel, the display's events taken in every millisecond and the screen presented every 16 ms. The
+// console is the real one, so the refresh timer runs on the real clock for both displays.
+void set_worst_view(screen::Display& display, screen::Console& console) {
+  screen::front_end() = {&display, &console};
+  screen::reset_screen_state();
+  screen::reset_run_state();
+  screen::reset_keyboard_state();
+  screen::reset_refresh_state();
+  screen::set_screen_mode(13);
+  explorer::reset_view_state();
+  explorer::ViewState& v = explorer::view_state();
+  v.centre_re = -0.2;
+  v.centre_im = 0.0;
+  v.step = std::ldexp(1.0, -9);
+  v.limit = 254;
+  numeric::arithmetic_state().backend = numeric::Backend::native;
+}
+
+void render_worst_frames(benchmark::State& state, screen::Display& display) {
+  frontend::PosixConsole console;
+  set_worst_view(display, console);
+  const std::string text(static_cast<std::size_t>(state.range(0)) * 40, 'x');
+  screen::run_state().console_text = text;
+  for (auto _ : state) explorer::render_frame();
+  screen::present_now();
+  state.counters["presents/s"] = benchmark::Counter(1000.0 / static_cast<double>(screen::kRefreshIntervalMs),
+                                                    benchmark::Counter::kDefaults);
+  display.close();
+}
+
+// The SDL window on SDL's offscreen video driver: real conversions, uploads and presents, no window
+// system. The argument is the number of 40-column lines of console text drawn over the picture.
+void BM_WorstFrameWindow(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  frontend::PosixConsole console;
+  const std::unique_ptr<screen::Display> display = frontend::make_sdl_display(console);
+  std::string why_not;
+  if (!display->open(why_not)) {
+    state.SkipWithError(("no offscreen window: " + why_not).c_str());
+    return;
+  }
+  display->close();
+  render_worst_frames(state, *display);
+}
+BENCHMARK(BM_WorstFrameWindow)->Name("BM_WorstFrameWindow/native")->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same frame on the headless front end, which keeps the screen in memory: the yardstick.
+void BM_WorstFrameHeadless(benchmark::State& state) {
+  velmyr::testing::HeadlessFrontEnd headless;
+  headless.close_when_script_ends = false;
+  render_worst_frames(state, headless);
+}
+BENCHMARK(BM_WorstFrameHeadless)->Name("BM_WorstFrameHeadless/native")->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
