@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "explorer/render_pool.h"
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
 #include "frontend/posix/posix_console.h"
@@ -40,20 +41,20 @@ void set_worst_view(screen::Display& display, screen::Console& console) {
   numeric::arithmetic_state().backend = numeric::Backend::native;
 }
 
+// The argument is the number of render workers, 0 for one per hardware thread, as for the
+// headless worst frames. The wall time per frame is the result's real_time.
 void render_worst_frames(benchmark::State& state, screen::Display& display) {
   frontend::PosixConsole console;
   set_worst_view(display, console);
-  const std::string text(static_cast<std::size_t>(state.range(0)) * 40, 'x');
-  screen::run_state().console_text = text;
+  const int asked = static_cast<int>(state.range(0));
+  explorer::set_render_workers(asked == 0 ? explorer::default_render_workers() : asked);
   for (auto _ : state) explorer::render_frame();
-  screen::present_now();
-  state.counters["presents/s"] = benchmark::Counter(1000.0 / static_cast<double>(screen::kRefreshIntervalMs),
-                                                    benchmark::Counter::kDefaults);
+  explorer::reset_render_pool();
   display.close();
 }
 
 // The SDL window on SDL's offscreen video driver: real conversions, uploads and presents, no window
-// system. The argument is the number of 40-column lines of console text drawn over the picture.
+// system.
 void BM_WorstFrameWindow(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   frontend::PosixConsole console;
@@ -66,7 +67,11 @@ void BM_WorstFrameWindow(benchmark::State& state) {
   display->close();
   render_worst_frames(state, *display);
 }
-BENCHMARK(BM_WorstFrameWindow)->Name("BM_WorstFrameWindow/native")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstFrameWindow)
+    ->Name("BM_WorstFrameWindow/native")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 // The same frame on the headless front end, which keeps the screen in memory: the yardstick.
 void BM_WorstFrameHeadless(benchmark::State& state) {
@@ -74,6 +79,10 @@ void BM_WorstFrameHeadless(benchmark::State& state) {
   headless.close_when_script_ends = false;
   render_worst_frames(state, headless);
 }
-BENCHMARK(BM_WorstFrameHeadless)->Name("BM_WorstFrameHeadless/native")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstFrameHeadless)
+    ->Name("BM_WorstFrameHeadless/native")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
