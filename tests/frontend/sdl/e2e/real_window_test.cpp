@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +106,38 @@ TEST_F(RealWindowTest, ClosingTheWindowEndsTheRun) {
   expect_orderly_end();
   EXPECT_EQ(program_->terminal_output(), "");
   EXPECT_EQ(program_->error_output(), "");
+}
+
+// The process's processor time so far, in clock ticks (user and system, all threads).
+long cpu_ticks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The fields after the command name, which is in parentheses and may hold spaces.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long user = 0, system = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) user = std::stol(field);
+    if (i == 15) {
+      system = std::stol(field);
+      break;
+    }
+  }
+  return user + system;
+}
+
+TEST_F(RealWindowTest, AnIdleExplorerRestsBelowThreePercentOfACore) {
+  start();
+  expect_window_shows(reference_picture({}));
+  const long ticks_per_second = sysconf(_SC_CLK_TCK);
+  const long before = cpu_ticks(program_->pid());
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  const long used = cpu_ticks(program_->pid()) - before;
+  EXPECT_LT(static_cast<double>(used) / static_cast<double>(4 * ticks_per_second), 0.03)
+      << used << " ticks in 4 s" << program_->outputs();
+  press_key(server_->name(), window_, "Escape");
+  expect_orderly_end();
 }
 
 TEST_F(RealWindowTest, CtrlCInTheTerminalNeitherEndsNorDisturbsTheRun) {
