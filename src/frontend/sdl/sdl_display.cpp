@@ -251,8 +251,13 @@ void SdlDisplay::run_display_thread() {
     mailbox_.why_not = why_not;
   }
   mailbox_.changed.notify_all();
-  if (!opened) return;
+  if (!opened) {
+    // SDL keeps its error text per thread, and only its own threads free theirs at their end.
+    SDL_TLSCleanup();
+    return;
+  }
   serve_window();
+  SDL_TLSCleanup();
   {
     const std::lock_guard<std::mutex> lock(mailbox_.mutex);
     mailbox_.finished = true;
