@@ -5,14 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/shared/console_text_layout.h"
+
 struct SDL_Renderer;
 
 namespace velmyr::frontend {
-
-// Console text as a terminal of `columns` x `rows` cells shows it: CR returns to the first column,
-// LF starts a new line, every other byte is one character that wraps past the last column, and when
-// there are more lines than rows the top ones scroll away.
-std::vector<std::string> lay_out_console_text(std::string_view text, int columns, int rows);
 
 // The glyph and box colours of the overlay: fixed, whatever the picture's palette.
 inline constexpr std::uint8_t kOverlayTextLevel = 255;  // white

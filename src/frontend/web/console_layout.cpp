@@ -1,40 +1,15 @@
 #include "frontend/web/console_layout.h"
 
-#include <vector>
+#include "frontend/shared/console_text_layout.h"
 
 namespace velmyr::frontend::web {
 
-namespace {
-
-constexpr std::size_t kColumns = 40;
-constexpr std::size_t kRows = 25;
-
-}  // namespace
-
 std::string console_layout(std::string_view text) {
-  std::vector<std::string> lines(1);
-  std::size_t column = 0;
-  for (const char c : text) {
-    if (c == '\r') {
-      column = 0;
-      continue;
-    }
-    if (c == '\n') {
-      lines.emplace_back();
-      continue;
-    }
-    if (column == kColumns) {
-      lines.emplace_back();
-      column = 0;
-    }
-    std::string& line = lines.back();
-    if (line.size() <= column) line.resize(column + 1, ' ');
-    line[column++] = c;
-  }
-  const std::size_t first = lines.size() > kRows ? lines.size() - kRows : 0;
+  // The PC's graphics-mode console: 40 x 25 cells.
+  const std::vector<std::string> lines = lay_out_console_text(text, 40, 25);
   std::string shown;
-  for (std::size_t i = first; i < lines.size(); ++i) {
-    if (i != first) shown += '\n';
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) shown += '\n';
     shown += lines[i];
   }
   return shown;
