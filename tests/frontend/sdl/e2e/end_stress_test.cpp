@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -62,10 +63,38 @@ std::string describe_window(Display* display, Window window) {
          std::to_string(y) + " map state " + std::to_string(a.map_state);
 }
 
+// What the server and the process show when no viewable window came: every top-level window with its
+// name and map state, whether the program still runs, and where its threads stand.
+std::string why_no_window(XServer& server, ProgramUnderTest& program) {
+  std::string why = "; top-level windows:";
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(server.display(), DefaultRootWindow(server.display()), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      char* name = nullptr;
+      const bool named = XFetchName(server.display(), children[i], &name) && name != nullptr;
+      why += " [" + std::string(named ? name : "(no name)") + " " + describe_window(server.display(), children[i]) + "]";
+      if (name != nullptr) XFree(name);
+    }
+    if (children != nullptr) XFree(children);
+  }
+  if (const std::optional<int> code = program.wait_exit(0)) return why + "; the program ended with " + std::to_string(*code);
+  const std::string command = "gdb -batch -p " + std::to_string(program.pid()) +
+                              " -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' | head -80";
+  why += "; the program still runs, its threads:\n";
+  if (FILE* gdb = popen(command.c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, gdb) != nullptr) why += line;
+    pclose(gdb);
+  }
+  return why;
+}
+
 std::string one_run(XServer& server, End end, const std::vector<Rgb>& start_picture) {
   ProgramUnderTest program(server.name(), launch_with({"VELMYR_SCALE=1"}));
   Window window = find_window(server.display(), "Velmyr", 60000);
-  if (window == 0) return "no window appeared" + program.outputs();
+  if (window == 0) return "no window appeared" + why_no_window(server, program) + program.outputs();
   // A key typed while the first picture is drawn only stops the drawing: the end comes after it.
   if (const std::size_t differ = wait_for_picture(server.display(), window, start_picture, 1, 30000)) {
     const std::vector<Rgb> shot = grab_window(server.display(), window, 320, 200);
