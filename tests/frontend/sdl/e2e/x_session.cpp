@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 namespace velmyr::e2e {
@@ -51,6 +52,9 @@ XServer::XServer() {
     failure_ = "no pipe for Xvfb";
     return;
   }
+  // Made before the fork: the child of a process with threads allocates nothing (see
+  // program_environment).
+  const std::string fd = std::to_string(report[1]);
   pid_ = fork();
   if (pid_ == 0) {
     close(report[0]);
@@ -58,7 +62,6 @@ XServer::XServer() {
     dup2(null_fd, 0);
     dup2(null_fd, 1);
     dup2(null_fd, 2);
-    const std::string fd = std::to_string(report[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
            "-noreset", static_cast<char*>(nullptr));
     _exit(127);
@@ -125,7 +128,52 @@ void XServer::kill_server() {
 ProgramUnderTest::ProgramUnderTest(const std::string& display, const std::vector<std::string>& environment)
     : ProgramUnderTest(display, launch_with(environment)) {}
 
+namespace {
+
+std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+// An environment for a child: the test's own, without the names given, and
+// with the given entries ("NAME=value" sets, a bare "NAME" removes; a later entry wins). Made before the fork: a forked child of a process with threads may
+// only call what is safe in a signal handler until it runs the program, so it cannot build strings.
+std::vector<std::string> environment_with(const std::vector<std::string>& given) {
+  auto given_later = [&](std::size_t i) {
+    for (std::size_t j = i + 1; j < given.size(); ++j) {
+      if (name_of(given[j]) == name_of(given[i])) return true;
+    }
+    return false;
+  };
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    bool replaced = false;
+    for (const std::string& g : given) replaced = replaced || name_of(g) == name_of(*entry);
+    if (!replaced) environment.emplace_back(*entry);
+  }
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (given[i].find('=') != std::string::npos && !given_later(i)) environment.push_back(given[i]);
+  }
+  return environment;
+}
+
+std::vector<std::string> program_environment(const std::string& display, const Launch& launch) {
+  std::vector<std::string> given = {"DISPLAY=" + display, "NO87", "VELMYR_SCALE", "ASAN_OPTIONS=detect_leaks=1",
+                                    std::string("LSAN_OPTIONS=") + kLeakCheckOptions};
+  given.insert(given.end(), launch.environment.begin(), launch.environment.end());
+  return environment_with(given);
+}
+
+std::vector<char*> pointers_to(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
 ProgramUnderTest::ProgramUnderTest(const std::string& display, const Launch& launch) {
+  const std::vector<std::string> environment = program_environment(display, launch);
+  std::vector<char*> envp = pointers_to(environment);
+  char* const argv[] = {const_cast<char*>(VELMYR_BINARY), nullptr};
   int errors[2];
   int input[2] = {-1, -1};
   if (pipe2(errors, O_CLOEXEC) != 0) return;
@@ -144,14 +192,7 @@ ProgramUnderTest::ProgramUnderTest(const std::string& display, const Launch& lau
       if (fd >= 0) dup2(fd, 1);
     }
     if (!launch.working_directory.empty() && chdir(launch.working_directory.c_str()) != 0) _exit(126);
-    setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("NO87");
-    unsetenv("VELMYR_SCALE");
-    // Leaks are looked for; only the window system's own, which it keeps to the end, are let pass.
-    setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
-    setenv("LSAN_OPTIONS", kLeakCheckOptions, 1);
-    for (const std::string& e : launch.environment) putenv(const_cast<char*>(e.c_str()));
-    execl(VELMYR_BINARY, VELMYR_BINARY, static_cast<char*>(nullptr));
+    execve(VELMYR_BINARY, argv, envp.data());
     _exit(127);
   }
   close(errors[1]);
@@ -299,16 +340,19 @@ std::vector<Rgb> grab_window(Display* display, Window window, int width, int hei
 }
 
 void press_key(const std::string& display, Window window, const std::string& keysym) {
+  // Everything the child needs is made before the fork (see program_environment).
+  const std::string id = std::to_string(window);
+  const std::vector<std::string> arguments = {
+      "sh", "-c", "xdotool windowfocus --sync " + id + " && xdotool key --clearmodifiers " + keysym};
+  const std::vector<std::string> environment = environment_with({"DISPLAY=" + display});
+  const std::vector<char*> argv = pointers_to(arguments);
+  const std::vector<char*> envp = pointers_to(environment);
   const pid_t pid = fork();
   if (pid == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    const std::string id = std::to_string(window);
     const int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 1);
     dup2(null_fd, 2);
-    execlp("sh", "sh", "-c",
-           ("xdotool windowfocus --sync " + id + " && xdotool key --clearmodifiers " + keysym).c_str(),
-           static_cast<char*>(nullptr));
+    execve("/bin/sh", argv.data(), envp.data());
     _exit(127);
   }
   waitpid(pid, nullptr, 0);
