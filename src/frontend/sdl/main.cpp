@@ -28,7 +28,7 @@ int main() {
   }
   velmyr::frontend::raise_pending_termination_signal();
   // Standard output and error are never buffered, so nothing is lost by skipping the exit handlers.
-  if (velmyr::frontend::x11_connection_broken()) {
+  if (velmyr::frontend::display_thread_let_go()) {
     velmyr::frontend::check_leaks_before_quick_exit();
     _exit(exit_code);
   }

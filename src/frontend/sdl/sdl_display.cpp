@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -34,6 +35,16 @@ constexpr int kDisplayRestMs = 16;
 // The window's largest size, in screen multiples: larger sizes only cost memory in the window
 // system's libraries, which fail far beyond it.
 constexpr int kLargestWindowScale = 16;
+
+// How long the making of a window that was lost on the way may still take: SDL usually meets the
+// window system's refusals and goes on, but some of its waits (for the window's mapping) never end
+// once another client has destroyed the window.
+constexpr int kLostWindowMakingMs = 2000;
+
+std::atomic<bool>& let_go_flag() {
+  static std::atomic<bool> let_go{false};
+  return let_go;
+}
 
 // What the window shows: screen memory, palette and the console text over them.
 struct Frame {
@@ -132,11 +143,17 @@ bool SdlDisplay::open(std::string& why_not) {
   termination_told_ = false;
   thread_ = std::thread([this] { run_display_thread(); });
   std::unique_lock<std::mutex> lock(mailbox_.mutex);
-  mailbox_.changed.wait(lock, [this] { return mailbox_.open_done || mailbox_.parked; });
+  mailbox_.changed.wait(lock, [this] { return mailbox_.open_done || mailbox_.parked || mailbox_.lost; });
+  if (!mailbox_.open_done && !mailbox_.parked) {
+    mailbox_.changed.wait_for(lock, std::chrono::milliseconds(kLostWindowMakingMs),
+                              [this] { return mailbox_.open_done || mailbox_.parked; });
+  }
   if (!mailbox_.open_done) {
-    // The window system went away while the window was being made; the thread stays parked.
-    why_not = "the window system went away while the window was being made";
+    // The thread is parked in a broken connection, or waits inside SDL for a destroyed window.
+    why_not = mailbox_.parked ? "the window system went away while the window was being made"
+                              : "another program destroyed the window while it was being made";
     lock.unlock();
+    let_go_flag().store(true);
     thread_.detach();
     return false;
   }
@@ -164,6 +181,7 @@ void SdlDisplay::close() {
   lock.unlock();
   // A thread parked in the dead connection's libraries never returns; the process ends around it.
   if (parked) {
+    let_go_flag().store(true);
     thread_.detach();
   } else {
     thread_.join();
@@ -293,19 +311,18 @@ bool SdlDisplay::open_window(std::string& why_not) {
                           : 0;
   const WindowScale scale = window_scale(console_.environment("VELMYR_SCALE"), fitting);
   if (!scale.notice.empty()) console_.write_diagnostic(scale.notice);
-  // Made for OpenGL from the start when it can be, so that the renderer (OpenGL first) need not
-  // replace the window by another one once it is on the screen.
-  for (const Uint32 flags :
-       {Uint32{SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL}, Uint32{SDL_WINDOW_RESIZABLE}}) {
-    window_ =
-        SDL_CreateWindow("Velmyr", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                         screen::kScreenWidth * scale.scale, screen::kScreenHeight * scale.scale, flags);
-    if (window_ != nullptr) break;
-  }
+  // The window is drawn in software, straight into the window system's shared image. SDL's OpenGL
+  // paths read the window's attributes back and crash when another client has destroyed the window
+  // in the meantime, and its fallbacks replace the window by a new one, waiting for the old one's
+  // unmapping, which never comes for a destroyed window. For a 320 x 200 picture a GPU buys nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  window_ = SDL_CreateWindow("Velmyr", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             screen::kScreenWidth * scale.scale, screen::kScreenHeight * scale.scale,
+                             SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) {
     SDL_SetWindowMaximumSize(window_, screen::kScreenWidth * kLargestWindowScale,
                              screen::kScreenHeight * kLargestWindowScale);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   // Integer scaling keeps every screen pixel an exact square block; the rest of the window is black.
   if (renderer_ != nullptr &&
@@ -499,6 +516,8 @@ void SdlDisplay::take_events() {
 }
 
 }  // namespace
+
+bool display_thread_let_go() { return let_go_flag().load(); }
 
 std::unique_ptr<screen::Display> make_sdl_display(screen::Console& console) {
   return std::make_unique<SdlDisplay>(console);

@@ -26,7 +26,6 @@ struct X11Watch {
   std::atomic<unsigned long> window{0};
   std::atomic<bool> ignoring{false};
   std::atomic<bool> lost{false};
-  std::atomic<bool> broken{false};
   std::mutex listener_mutex;
   X11LossListener listener;
   std::thread::id display_thread;
@@ -72,7 +71,6 @@ int on_x_error(Display*, XErrorEvent* error) {
 int on_x_io_error(Display*) {
   X11Watch& w = watch();
   if (std::this_thread::get_id() != w.display_thread) return 0;  // not ours: Xlib's exit follows
-  w.broken.store(true);
   tell_lost();
   const X11LossListener l = current_listener();
   if (l.parked != nullptr) l.parked(l.context);
@@ -122,8 +120,6 @@ void keep_window_libraries_for_leak_reports() {
   }
 #endif
 }
-
-bool x11_connection_broken() { return watch().broken.load(); }
 
 int x11_connection_fd(SDL_Window* window) {
   SDL_SysWMinfo info;

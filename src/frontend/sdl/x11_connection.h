@@ -27,11 +27,6 @@ void watch_x11_window(SDL_Window* window);
 // The end of the window has begun: every X error from here on is ignored, whatever it is.
 void ignore_x11_errors();
 
-// The X connection broke under the window. The thread that met it is parked inside Xlib and holds
-// the connection's lock for good, so the process must end without the libraries' exit handlers
-// (which would wait for that lock).
-bool x11_connection_broken();
-
 // Under LeakSanitizer, the leak check that the skipped exit handlers would have run; nothing otherwise.
 void check_leaks_before_quick_exit();
 

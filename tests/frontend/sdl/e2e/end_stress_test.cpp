@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -155,6 +156,88 @@ TEST(EndStress, EscapeAndTheCloseButtonEndCleanlyEveryTimeUnderLoad) {
     ADD_FAILURE() << "run " << f.run << " (" << (f.end == End::escape ? "Escape" : "close button")
                   << "): " << f.failure;
   }
+}
+
+// The first top-level window named `title`, whatever its map state, looked for every millisecond;
+// 0 when none appears within timeout_ms.
+Window first_sight_of(Display* display, const std::string& title, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr) {
+          if (title == name) found = children[i];
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (found != 0) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return 0;
+}
+
+// Another client destroys the window `delay_us` after it first sees it, while the program is still
+// making it (its renderer, its first picture) and its input is a silent pipe.
+std::string one_destroyed_window(XServer& server, int delay_us) {
+  Launch launch = launch_with({"VELMYR_SCALE=1"});
+  launch.input_from_silent_pipe = true;
+  ProgramUnderTest program(server.name(), launch);
+  const Window window = first_sight_of(server.display(), "Velmyr", 60000);
+  if (window == 0) return "no window appeared" + why_no_window(server, program) + program.outputs();
+  std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+  XDestroyWindow(server.display(), window);
+  XSync(server.display(), False);
+  if (!program.wait_for_terminal_text("Illegal function call in module VELMYR", 60000)) {
+    return "no report" + why_no_window(server, program) + program.outputs();
+  }
+  const std::optional<int> code = program.wait_exit(60000);
+  if (!code) return "the program did not end" + program.outputs();
+  if (*code != 0) return "exit code " + std::to_string(*code) + program.outputs();
+  for (const char* said : {"X Error", "XIO", "refused"}) {
+    if (program.error_output().find(said) != std::string::npos) return std::string("said ") + said + program.outputs();
+  }
+  return {};
+}
+
+// A window destroyed by another client at any moment of its making ends the run with the report,
+// never with a crash or a program that waits for good.
+TEST(EndStress, AWindowDestroyedWhileItIsMadeEndsTheRunWithAReportUnderLoad) {
+  constexpr int kRuns = 48;
+  constexpr int kLanes = 8;
+  std::vector<std::string> failures;
+  std::mutex failures_mutex;
+  std::atomic<int> next_run{0};
+  {
+    BusyCores load;
+    std::vector<std::thread> lanes;
+    for (int lane = 0; lane < kLanes; ++lane) {
+      lanes.emplace_back([&] {
+        XServer server;
+        if (!server.running()) {
+          const std::lock_guard<std::mutex> lock(failures_mutex);
+          failures.push_back(server.failure());
+          return;
+        }
+        for (int run = next_run++; run < kRuns; run = next_run++) {
+          const int delay_us = (run % 6) * 200;
+          std::string failure = one_destroyed_window(server, delay_us);
+          if (failure.empty()) continue;
+          const std::lock_guard<std::mutex> lock(failures_mutex);
+          failures.push_back("run " + std::to_string(run) + " (destroyed " + std::to_string(delay_us) +
+                             " us after it was seen): " + failure);
+        }
+      });
+    }
+    for (std::thread& t : lanes) t.join();
+  }
+  for (const std::string& f : failures) ADD_FAILURE() << f;
 }
 
 }  // namespace
