@@ -39,7 +39,7 @@ constexpr int kLargestWindowScale = 16;
 // How long the making of a window that was lost on the way may still take: SDL usually meets the
 // window system's refusals and goes on, but some of its waits (for the window's mapping) never end
 // once another client has destroyed the window.
-constexpr int kLostWindowMakingMs = 2000;
+constexpr int kLostWindowMakingMs = 2000;  // also the time a lost window's ending may take
 
 std::atomic<bool>& let_go_flag() {
   static std::atomic<bool> let_go{false};
@@ -176,11 +176,16 @@ void SdlDisplay::close() {
   mailbox_.changed.notify_all();
   wake_display_thread();
   lock.lock();
-  mailbox_.changed.wait(lock, [this] { return mailbox_.finished || mailbox_.parked; });
-  const bool parked = mailbox_.parked && !mailbox_.finished;
+  mailbox_.changed.wait(lock, [this] { return mailbox_.finished || mailbox_.parked || mailbox_.lost; });
+  if (!mailbox_.finished && !mailbox_.parked) {
+    mailbox_.changed.wait_for(lock, std::chrono::milliseconds(kLostWindowMakingMs),
+                              [this] { return mailbox_.finished || mailbox_.parked; });
+  }
+  const bool let_go = !mailbox_.finished;
   lock.unlock();
-  // A thread parked in the dead connection's libraries never returns; the process ends around it.
-  if (parked) {
+  // A thread parked in the dead connection's libraries, or waiting inside SDL for events of a window
+  // destroyed under it, may never return; the process ends around it.
+  if (let_go) {
     let_go_flag().store(true);
     thread_.detach();
   } else {
@@ -380,11 +385,15 @@ void SdlDisplay::serve_window() {
     {
       std::unique_lock<std::mutex> lock(mailbox_.mutex);
       if (mailbox_.stop) break;
-      // A lost display is drawn on no more; the thread waits to be told to stop, and then lets go of
-      // SDL (a connection that broke never returns here: its thread is parked).
+      // A lost display is drawn on no more; the thread waits to be told to stop (a connection that
+      // broke never returns here: its thread is parked). SDL is left as it is: taking down a window
+      // that another client destroyed waits for its unmapping, which never comes.
       if (mailbox_.lost) {
         mailbox_.changed.wait(lock, [this] { return mailbox_.stop; });
-        break;
+        lock.unlock();
+        ignore_x11_errors();
+        let_go_flag().store(true);
+        return;
       }
       if (mailbox_.pending_new) {
         frame = mailbox_.pending;

@@ -13,9 +13,9 @@ class PosixConsole;
 std::unique_ptr<screen::Display> make_sdl_display(screen::Console& console);
 
 // Whether a display thread was let go inside the window system's libraries, which it may never
-// leave: parked after the connection broke (holding the connection's lock), or waiting for events of
-// a window that another client destroyed while it was being made. The process must then end without
-// the libraries' exit handlers, which would wait for it.
+// leave, or left SDL running: parked after the connection broke (holding the connection's lock), or
+// waiting for events of a window that another client destroyed, or leaving such a window to SDL. The
+// process must then end without the libraries' exit handlers, which would wait for it.
 bool display_thread_let_go();
 
 }  // namespace velmyr::frontend

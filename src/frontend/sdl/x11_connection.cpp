@@ -54,14 +54,15 @@ void say(const std::string& line) {
 
 int on_x_error(Display*, XErrorEvent* error) {
   X11Watch& w = watch();
-  if (w.ignoring.load() || w.lost.load()) return 0;
+  if (w.lost.load()) return 0;
   // SDL asks about other clients' windows only under handlers of its own, so a window or drawable
   // that is gone under ours is our window, or a part of it, destroyed by another client (perhaps
-  // while it was still being made).
+  // while it was still being made, or being ended: its ending may then wait for good).
   if (error->error_code == BadWindow || error->error_code == BadDrawable) {
     tell_lost();
     return 0;
   }
+  if (w.ignoring.load()) return 0;
   // Xlib's default would end the process; a refused request costs at most one picture.
   say("velmyr: the window system refused a request (error code " + std::to_string(error->error_code) +
       ", request code " + std::to_string(error->request_code) + "); the explorer goes on");

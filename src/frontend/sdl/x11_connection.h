@@ -24,7 +24,8 @@ void install_x11_error_handlers(const X11LossListener& listener);
 // display too. Does nothing when the window is not on X11.
 void watch_x11_window(SDL_Window* window);
 
-// The end of the window has begun: every X error from here on is ignored, whatever it is.
+// The end of the window has begun: X errors from here on are not said; a window destroyed by
+// another client is still told as the loss of the display, whose end may then wait inside SDL.
 void ignore_x11_errors();
 
 // Under LeakSanitizer, the leak check that the skipped exit handlers would have run; nothing otherwise.

@@ -64,6 +64,19 @@ std::string describe_window(Display* display, Window window) {
          std::to_string(y) + " map state " + std::to_string(a.map_state);
 }
 
+// Where the threads of a program that still runs stand.
+std::string threads_of(ProgramUnderTest& program) {
+  const std::string command = "gdb -batch -p " + std::to_string(program.pid()) +
+                              " -ex 'thread apply all bt 16' 2>/dev/null | grep -E '^(Thread|#)' | head -120";
+  std::string threads = "; the program still runs, its threads:\n";
+  if (FILE* gdb = popen(command.c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, gdb) != nullptr) threads += line;
+    pclose(gdb);
+  }
+  return threads;
+}
+
 // What the server and the process show when no viewable window came: every top-level window with its
 // name and map state, whether the program still runs, and where its threads stand.
 std::string why_no_window(XServer& server, ProgramUnderTest& program) {
@@ -81,15 +94,7 @@ std::string why_no_window(XServer& server, ProgramUnderTest& program) {
     if (children != nullptr) XFree(children);
   }
   if (const std::optional<int> code = program.wait_exit(0)) return why + "; the program ended with " + std::to_string(*code);
-  const std::string command = "gdb -batch -p " + std::to_string(program.pid()) +
-                              " -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' | head -80";
-  why += "; the program still runs, its threads:\n";
-  if (FILE* gdb = popen(command.c_str(), "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof line, gdb) != nullptr) why += line;
-    pclose(gdb);
-  }
-  return why;
+  return why + threads_of(program);
 }
 
 std::string one_run(XServer& server, End end, const std::vector<Rgb>& start_picture) {
@@ -198,7 +203,7 @@ std::string one_destroyed_window(XServer& server, int delay_us) {
     return "no report" + why_no_window(server, program) + program.outputs();
   }
   const std::optional<int> code = program.wait_exit(60000);
-  if (!code) return "the program did not end" + program.outputs();
+  if (!code) return "the program did not end" + threads_of(program) + program.outputs();
   if (*code != 0) return "exit code " + std::to_string(*code) + program.outputs();
   for (const char* said : {"X Error", "XIO", "refused"}) {
     if (program.error_output().find(said) != std::string::npos) return std::string("said ") + said + program.outputs();
