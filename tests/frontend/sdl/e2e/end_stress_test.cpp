@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,12 +48,6 @@ class BusyCores {
 
 // Ends of the run that the explorer defines, each started and ended on a private server of its lane.
 enum class End { escape, close_button };
-
-struct Outcome {
-  End end;
-  int run;
-  std::string failure;  // empty when the run started and ended cleanly
-};
 
 std::string describe_window(Display* display, Window window) {
   XWindowAttributes a{};
@@ -125,67 +120,51 @@ std::string one_run(XServer& server, End end, const std::vector<Rgb>& start_pict
   return {};
 }
 
-TEST(EndStress, EscapeAndTheCloseButtonEndCleanlyEveryTimeUnderLoad) {
-  constexpr int kRuns = 200;
+// Runs `one(server, run)` for runs 0..runs-1 on 8 lanes, each with a private server of its own, with
+// every core kept busy; gives how many runs were done and what each failing run (or lane) said.
+struct LaneResults {
+  int done = 0;
+  std::vector<std::string> failures;
+};
+
+LaneResults run_in_lanes(int runs, const std::function<std::string(XServer&, int)>& one) {
   constexpr int kLanes = 8;
-  std::vector<Outcome> failures;
-  std::mutex failures_mutex;
+  LaneResults results;
+  std::mutex results_mutex;
   std::atomic<int> next_run{0};
-  std::atomic<int> done{0};
-  const std::vector<Rgb> start_picture = reference_picture({});
-  {
-    BusyCores load;
-    std::vector<std::thread> lanes;
-    for (int lane = 0; lane < kLanes; ++lane) {
-      lanes.emplace_back([&] {
-        XServer server;
-        if (!server.running()) {
-          const std::lock_guard<std::mutex> lock(failures_mutex);
-          failures.push_back({End::escape, -1, server.failure()});
-          return;
-        }
-        for (int run = next_run++; run < kRuns; run = next_run++) {
-          const End end = run % 2 == 0 ? End::escape : End::close_button;
-          std::string failure = one_run(server, end, start_picture);
-          ++done;
-          if (failure.empty()) continue;
-          const std::lock_guard<std::mutex> lock(failures_mutex);
-          failures.push_back({end, run, std::move(failure)});
-        }
-      });
-    }
-    for (std::thread& t : lanes) t.join();
+  BusyCores load;
+  std::vector<std::thread> lanes;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    lanes.emplace_back([&] {
+      XServer server;
+      if (!server.running()) {
+        const std::lock_guard<std::mutex> lock(results_mutex);
+        results.failures.push_back(server.failure());
+        return;
+      }
+      for (int run = next_run++; run < runs; run = next_run++) {
+        std::string failure = one(server, run);
+        const std::lock_guard<std::mutex> lock(results_mutex);
+        ++results.done;
+        if (!failure.empty()) results.failures.push_back("run " + std::to_string(run) + " " + failure);
+      }
+    });
   }
-  EXPECT_EQ(done.load(), kRuns);
-  for (const Outcome& f : failures) {
-    ADD_FAILURE() << "run " << f.run << " (" << (f.end == End::escape ? "Escape" : "close button")
-                  << "): " << f.failure;
-  }
+  for (std::thread& t : lanes) t.join();
+  return results;
 }
 
-// The first top-level window named `title`, whatever its map state, looked for every millisecond;
-// 0 when none appears within timeout_ms.
-Window first_sight_of(Display* display, const std::string& title, int timeout_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name != nullptr) {
-          if (title == name) found = children[i];
-          XFree(name);
-        }
-      }
-      if (children != nullptr) XFree(children);
-    }
-    if (found != 0) return found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return 0;
+TEST(EndStress, EscapeAndTheCloseButtonEndCleanlyEveryTimeUnderLoad) {
+  constexpr int kRuns = 200;
+  const std::vector<Rgb> start_picture = reference_picture({});
+  const LaneResults results = run_in_lanes(kRuns, [&](XServer& server, int run) -> std::string {
+    const End end = run % 2 == 0 ? End::escape : End::close_button;
+    std::string failure = one_run(server, end, start_picture);
+    if (failure.empty()) return {};
+    return std::string(end == End::escape ? "(Escape): " : "(close button): ") + failure;
+  });
+  EXPECT_EQ(results.done, kRuns);
+  for (const std::string& f : results.failures) ADD_FAILURE() << f;
 }
 
 // Another client destroys the window `delay_us` after it first sees it, while the program is still
@@ -194,7 +173,7 @@ std::string one_destroyed_window(XServer& server, int delay_us) {
   Launch launch = launch_with({"VELMYR_SCALE=1"});
   launch.input_from_silent_pipe = true;
   ProgramUnderTest program(server.name(), launch);
-  const Window window = first_sight_of(server.display(), "Velmyr", 60000);
+  const Window window = find_window(server.display(), "Velmyr", 60000, WindowSight::first_sight);
   if (window == 0) return "no window appeared" + why_no_window(server, program) + program.outputs();
   std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
   XDestroyWindow(server.display(), window);
@@ -215,34 +194,13 @@ std::string one_destroyed_window(XServer& server, int delay_us) {
 // never with a crash or a program that waits for good.
 TEST(EndStress, AWindowDestroyedWhileItIsMadeEndsTheRunWithAReportUnderLoad) {
   constexpr int kRuns = 48;
-  constexpr int kLanes = 8;
-  std::vector<std::string> failures;
-  std::mutex failures_mutex;
-  std::atomic<int> next_run{0};
-  {
-    BusyCores load;
-    std::vector<std::thread> lanes;
-    for (int lane = 0; lane < kLanes; ++lane) {
-      lanes.emplace_back([&] {
-        XServer server;
-        if (!server.running()) {
-          const std::lock_guard<std::mutex> lock(failures_mutex);
-          failures.push_back(server.failure());
-          return;
-        }
-        for (int run = next_run++; run < kRuns; run = next_run++) {
-          const int delay_us = (run % 6) * 200;
-          std::string failure = one_destroyed_window(server, delay_us);
-          if (failure.empty()) continue;
-          const std::lock_guard<std::mutex> lock(failures_mutex);
-          failures.push_back("run " + std::to_string(run) + " (destroyed " + std::to_string(delay_us) +
-                             " us after it was seen): " + failure);
-        }
-      });
-    }
-    for (std::thread& t : lanes) t.join();
-  }
-  for (const std::string& f : failures) ADD_FAILURE() << f;
+  const LaneResults results = run_in_lanes(kRuns, [](XServer& server, int run) -> std::string {
+    const int delay_us = (run % 6) * 200;
+    std::string failure = one_destroyed_window(server, delay_us);
+    if (failure.empty()) return {};
+    return "(destroyed " + std::to_string(delay_us) + " us after it was seen): " + failure;
+  });
+  for (const std::string& f : results.failures) ADD_FAILURE() << f;
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ std::optional<int> ProgramUnderTest::wait_exit(int timeout_ms) {
   return exit_code_;
 }
 
-Window find_window(Display* display, const std::string& title, int timeout_ms) {
+Window find_window(Display* display, const std::string& title, int timeout_ms, WindowSight sight) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (Clock::now() < deadline) {
     Window root_return = 0, parent = 0;
@@ -294,8 +294,9 @@ Window find_window(Display* display, const std::string& title, int timeout_ms) {
         if (XFetchName(display, children[i], &name) && name != nullptr) {
           const bool match = title == name;
           XFree(name);
-          if (match && XGetWindowAttributes(display, children[i], &attributes) &&
-              attributes.map_state == IsViewable) {
+          if (match && (sight == WindowSight::first_sight ||
+                        (XGetWindowAttributes(display, children[i], &attributes) &&
+                         attributes.map_state == IsViewable))) {
             const Window w = children[i];
             XFree(children);
             return w;
@@ -304,7 +305,7 @@ Window find_window(Display* display, const std::string& title, int timeout_ms) {
       }
       if (children != nullptr) XFree(children);
     }
-    sleep_ms(50);
+    sleep_ms(sight == WindowSight::first_sight ? 1 : 50);
   }
   return 0;
 }

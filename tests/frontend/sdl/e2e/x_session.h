@@ -97,8 +97,15 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// Which top-level windows count as found, and how often they are looked for.
+enum class WindowSight {
+  viewable,     // mapped and viewable, looked for every 50 ms
+  first_sight,  // named, in any map state (perhaps still being made), looked for every millisecond
+};
+
 // The top-level window whose name is title, or 0 when none appears within timeout_ms.
-Window find_window(Display* display, const std::string& title, int timeout_ms);
+Window find_window(Display* display, const std::string& title, int timeout_ms,
+                   WindowSight sight = WindowSight::viewable);
 // Waits until `window` is gone from the screen (its client's connection closed), at most timeout_ms.
 bool wait_window_gone(Display* display, Window window, int timeout_ms);
 // The window's client area, row by row.
