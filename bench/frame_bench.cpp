@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <utility>
 
 #include "explorer/render_pool.h"
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
+#include "frontend/posix/usable_processors.h"
 #include "numeric/real_arithmetic.h"
 #include "screen/display_refresh.h"
 #include "screen/front_end.h"
@@ -36,6 +36,7 @@ velmyr::testing::HeadlessFrontEnd& set_up_screen() {
 
 // Limit 254 at centre -0.2 + 0i with step 2^-9: every pixel lies inside the set, so a frame is
 // 40,000 x 255 = 10.2 million orbit updates, the worst frame there is.
+constexpr double kWorstFrameUpdates = 40000.0 * 255;
 velmyr::testing::HeadlessFrontEnd& set_worst_view(numeric::Backend arithmetic) {
   velmyr::testing::HeadlessFrontEnd& headless = set_up_screen();
   explorer::ViewState& v = explorer::view_state();
@@ -47,21 +48,20 @@ velmyr::testing::HeadlessFrontEnd& set_worst_view(numeric::Backend arithmetic) {
   return headless;
 }
 
-// The benchmark's argument as a number of workers; 0 stands for one per hardware thread.
+// The benchmark's argument as a number of workers; 0 stands for one per processor the process may
+// use, as a run takes them.
 int workers_of(const benchmark::State& state) {
   const int asked = static_cast<int>(state.range(0));
-  return asked == 0 ? explorer::default_render_workers() : asked;
+  return asked == 0 ? explorer::render_workers_for(frontend::usable_processors()) : asked;
 }
 
 void BM_WorstFrame(benchmark::State& state, numeric::Backend arithmetic) {
   set_worst_view(arithmetic);
   explorer::set_render_workers(workers_of(state));
-  // The rate is taken over wall time: the explorer's thread mostly waits while the workers compute.
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) explorer::render_frame();
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   state.counters["workers"] = workers_of(state);
-  state.counters["updates/s"] = 10.2e6 * static_cast<double>(state.iterations()) / wall.count();
+  state.counters["updates/s"] = benchmark::Counter(
+      kWorstFrameUpdates * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   explorer::reset_render_pool();
 }
 
@@ -120,18 +120,24 @@ void BM_PlainBinary64Loop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBinary64Loop)->Unit(benchmark::kMillisecond);
 
-// Names a script can find: BM_WorstFrame/<native|software>/<workers>, workers 0 for all cores. Their
-// wall time per frame is each result's real_time (Google Benchmark reports it for every benchmark);
-// UseRealTime would add "/real_time" to the names, so the worst frames do without it.
+// The backends of the worst frames, by the name their benchmarks carry.
+constexpr std::pair<const char*, numeric::Backend> kFrameBackends[] = {
+    {"native", numeric::Backend::native},
+    {"software", numeric::Backend::software},
+};
+
+// Names a script can find: BM_WorstFrame/<backend>/<workers>/real_time, workers 0 for all the
+// processors the process may use. Every frame benchmark is timed on the wall clock, since workers do
+// the work while the explorer's thread mostly waits.
 const int kRegistered = [] {
-  for (const auto& [name, arithmetic] :
-       {std::pair{"native", numeric::Backend::native}, std::pair{"software", numeric::Backend::software}}) {
+  for (const auto& [name, arithmetic] : kFrameBackends) {
     benchmark::RegisterBenchmark((std::string("BM_WorstFrame/") + name).c_str(), BM_WorstFrame, arithmetic)
         ->Arg(1)
         ->Arg(2)
         ->Arg(4)
         ->Arg(8)
         ->Arg(0)
+        ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_KeyStopsWorstFrame/") + name).c_str(),
                                  BM_KeyStopsWorstFrame, arithmetic)

@@ -41,13 +41,14 @@ void set_worst_view(screen::Display& display, screen::Console& console) {
   numeric::arithmetic_state().backend = numeric::Backend::native;
 }
 
-// The argument is the number of render workers, 0 for one per hardware thread, as for the
-// headless worst frames. The wall time per frame is the result's real_time.
+// The argument is the number of render workers, 0 for one per processor the process may use, as
+// for the headless worst frames. Timed on the wall clock: the workers and the display thread do the
+// work.
 void render_worst_frames(benchmark::State& state, screen::Display& display) {
   frontend::PosixConsole console;
   set_worst_view(display, console);
   const int asked = static_cast<int>(state.range(0));
-  explorer::set_render_workers(asked == 0 ? explorer::default_render_workers() : asked);
+  explorer::set_render_workers(asked == 0 ? explorer::render_workers_for(console.processors()) : asked);
   for (auto _ : state) explorer::render_frame();
   explorer::reset_render_pool();
   display.close();
@@ -71,6 +72,7 @@ BENCHMARK(BM_WorstFrameWindow)
     ->Name("BM_WorstFrameWindow/native")
     ->Arg(1)
     ->Arg(0)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The same frame on the headless front end, which keeps the screen in memory: the yardstick.
@@ -83,6 +85,7 @@ BENCHMARK(BM_WorstFrameHeadless)
     ->Name("BM_WorstFrameHeadless/native")
     ->Arg(1)
     ->Arg(0)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

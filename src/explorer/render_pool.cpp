@@ -66,9 +66,10 @@ RenderPool& render_pool() {
   return pool;
 }
 
+int render_workers_for(int processors) { return std::clamp(processors, 1, kMaxRenderWorkers); }
+
 int default_render_workers() {
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(std::min(hardware, 1024u)), 1, kMaxRenderWorkers);
+  return render_workers_for(static_cast<int>(std::min(std::thread::hardware_concurrency(), 1024u)));
 }
 
 void set_render_workers(int workers) {

@@ -39,7 +39,9 @@ static_assert(frame_piece(0).count == 4 && frame_piece(1).column == 4 && frame_p
 static_assert(frame_piece(kFramePieces - 1).row == kPictureRows - 1 &&
               frame_piece(kFramePieces - 1).column == kPictureColumns / 2);
 
-// Hardware threads, 1..kMaxRenderWorkers: the number of workers unless VELMYR_THREADS says otherwise.
+// The workers for `processors` processors: one each, 1..kMaxRenderWorkers.
+int render_workers_for(int processors);
+// One per hardware thread: the pool's number of workers until a run sets its own.
 int default_render_workers();
 
 // The worker threads that compute a full frame's escape counts, piece by piece in order, ahead of

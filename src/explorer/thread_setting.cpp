@@ -29,7 +29,7 @@ void apply_thread_setting() {
   screen::Console& b = screen::console();
   const std::optional<std::string> text = b.environment(kThreadsVariable);
   const ThreadSetting setting = parse_thread_setting(
-      text ? std::optional<std::string_view>(*text) : std::nullopt, default_render_workers());
+      text ? std::optional<std::string_view>(*text) : std::nullopt, render_workers_for(b.processors()));
   if (setting.refusal) b.write_diagnostic(*setting.refusal);
   set_render_workers(setting.workers);
 }

@@ -21,7 +21,8 @@ struct ThreadSetting {
 ThreadSetting parse_thread_setting(std::optional<std::string_view> text, int default_workers);
 
 // Reads VELMYR_THREADS from the environment, reports a refusal on standard error, and sets the render
-// pool's number of workers. Called once, at start.
+// pool's number of workers: the setting's, or one per processor the console says the process may
+// use. Called once, at start.
 void apply_thread_setting();
 
 }  // namespace velmyr::explorer

@@ -61,6 +61,8 @@ class Console {
   virtual void sleep_ms(std::uint32_t ms);
   // Milliseconds from an arbitrary origin, monotonic.
   virtual std::uint64_t now_ms();
+  // The processors this process may use, at least 1: the render workers a run starts with.
+  virtual int processors();
 };
 
 inline constexpr std::uint32_t kWaitForever = UINT32_MAX;

@@ -55,22 +55,27 @@ TEST(ThreadSetting, WholeNumbersFromOneTo256AreTakenAndEverythingElseRefused) {
 
 // The program reads the variable as it starts and refuses a bad value on standard error alone.
 TEST(ThreadSettingAtStart, TheRunTakesTheSettingOrRefusesItOnStandardError) {
+  // The console says how many processors the process may use; the default is one worker each.
   struct Case {
     std::optional<std::string> text;
+    int processors;
     int workers;
     std::string diagnostics;
   };
-  const std::string refusal = "velmyr: VELMYR_THREADS must be a whole number from 1 to 256; using " +
-                              std::to_string(default_render_workers()) + "\n";
-  for (const Case& c : {Case{"3", 3, ""}, Case{"many", default_render_workers(), refusal},
-                        Case{std::nullopt, default_render_workers(), ""}}) {
+  const std::string refusal = "velmyr: VELMYR_THREADS must be a whole number from 1 to 256; using ";
+  for (const Case& c :
+       {Case{"3", 5, 3, ""}, Case{"many", 5, 5, refusal + "5\n"}, Case{std::nullopt, 5, 5, ""},
+        Case{std::nullopt, 1, 1, ""}, Case{"0", 1, 1, refusal + "1\n"},
+        Case{std::nullopt, 300, kMaxRenderWorkers, ""}, Case{"16", 2, 16, ""}}) {
     velmyr::testing::HeadlessFrontEnd backend;
     velmyr::testing::reset_program(backend);
     set_render_workers(2);
+    backend.processor_count = c.processors;
     if (c.text) backend.environment_variables["VELMYR_THREADS"] = *c.text;
     explorer::run_program(backend, backend);
-    EXPECT_EQ(render_workers(), c.workers);
-    EXPECT_EQ(backend.diagnostics, c.diagnostics);
+    const std::string shown = c.text ? *c.text : "unset";
+    EXPECT_EQ(render_workers(), c.workers) << shown << ", " << c.processors << " processors";
+    EXPECT_EQ(backend.diagnostics, c.diagnostics) << shown;
     EXPECT_EQ(backend.output, "");
   }
 }

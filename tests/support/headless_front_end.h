@@ -41,6 +41,8 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   std::string output;
   std::string diagnostics;
   std::map<std::string, std::string> environment_variables;
+  // The processors the run may use; the console's default (the hardware threads) when unset.
+  std::optional<int> processor_count;
 
   std::string console_text;  // the text drawn over the picture at the last present
   std::uint64_t slept_ms = 0;
@@ -73,6 +75,7 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   void write_output(std::string_view bytes) override { output.append(bytes); }
   void write_diagnostic(std::string_view line) override;
   std::optional<std::string> environment(const char* name) override;
+  int processors() override { return processor_count ? *processor_count : Console::processors(); }
   void disable_break() override { break_disabled = true; }
   void restore_break() override { break_disabled = false; }
   // Sleeping moves the clock on and takes no time.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/posix/termination_signals.h"
+#include "frontend/posix/usable_processors.h"
 
 namespace velmyr::frontend {
 
@@ -129,5 +130,7 @@ void PosixConsole::restore_break() {
   sigaction(SIGQUIT, &saved_quit_, nullptr);
   break_disabled_ = false;
 }
+
+int PosixConsole::processors() { return usable_processors(); }
 
 }  // namespace velmyr::frontend

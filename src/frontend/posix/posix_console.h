@@ -23,6 +23,8 @@ class PosixConsole : public screen::Console {
   std::optional<std::string> environment(const char* name) override;
   void disable_break() override;
   void restore_break() override;
+  // Those of the affinity mask, or fewer under a CPU quota (usable_processors).
+  int processors() override;
 
   // Standard output could not take everything written to it.
   bool output_failed() const { return output_failed_; }
