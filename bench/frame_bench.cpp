@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
+#include "support/fresh_run.h"
 #include "support/headless_front_end.h"
 #include "support/key_at_poll.h"
 
@@ -22,30 +24,23 @@ using namespace velmyr;
 
 constexpr double kWorstStep = 1.0 / 512;  // 2^-9
 
-velmyr::testing::HeadlessFrontEnd& set_up_screen() {
-  static velmyr::testing::HeadlessFrontEnd headless;
-  screen::front_end() = {&headless, &headless};
-  screen::reset_refresh_state();
-  screen::reset_screen_state();
-  screen::reset_run_state();
-  screen::reset_keyboard_state();
-  screen::set_screen_mode(13);
-  explorer::reset_view_state();
-  return headless;
-}
+// A fresh run on a headless front end, in graphics mode; the run ends with the benchmark.
+struct BenchRun {
+  velmyr::testing::HeadlessFrontEnd headless;
+  std::unique_ptr<explorer::Run> program = velmyr::testing::fresh_run(headless);
+  BenchRun() { screen::set_screen_mode(13); }
+};
 
 // Limit 254 at centre -0.2 + 0i with step 2^-9: every pixel lies inside the set, so a frame is
 // 40,000 x 255 = 10.2 million orbit updates, the worst frame there is.
 constexpr double kWorstFrameUpdates = 40000.0 * 255;
-velmyr::testing::HeadlessFrontEnd& set_worst_view(numeric::Backend arithmetic) {
-  velmyr::testing::HeadlessFrontEnd& headless = set_up_screen();
+void set_worst_view(numeric::Backend arithmetic) {
   explorer::ViewState& v = explorer::view_state();
   v.centre_re = -0.2;
   v.centre_im = 0.0;
   v.step = kWorstStep;
   v.limit = 254;
   numeric::arithmetic_state().backend = arithmetic;
-  return headless;
 }
 
 // The benchmark's argument as a number of workers; 0 stands for one per processor the process may
@@ -56,44 +51,43 @@ int workers_of(const benchmark::State& state) {
 }
 
 void BM_WorstFrame(benchmark::State& state, numeric::Backend arithmetic) {
+  const BenchRun bench;
   set_worst_view(arithmetic);
   explorer::set_render_workers(workers_of(state));
   for (auto _ : state) explorer::render_frame();
   state.counters["workers"] = workers_of(state);
   state.counters["updates/s"] = benchmark::Counter(
       kWorstFrameUpdates * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  explorer::reset_render_pool();
 }
 
 // The start view (limit 15), the frame a run begins with.
 void BM_StartFrame(benchmark::State& state) {
-  set_up_screen();
+  const BenchRun bench;
   numeric::arithmetic_state().backend = numeric::Backend::native;
   explorer::set_render_workers(workers_of(state));
   for (auto _ : state) explorer::render_frame();
-  explorer::reset_render_pool();
 }
 
 // A worst frame stopped by a key at the first pixel of its second piece (the first that the workers
 // compute), until the pool is at rest again: how soon the workers' first pixels come and how soon
 // they drop the rest.
 void BM_KeyStopsWorstFrame(benchmark::State& state, numeric::Backend arithmetic) {
-  velmyr::testing::HeadlessFrontEnd& headless = set_worst_view(arithmetic);
+  BenchRun bench;
+  set_worst_view(arithmetic);
   explorer::set_render_workers(workers_of(state));
   const std::uint64_t first_pixel_of_second_piece =
       static_cast<std::uint64_t>(explorer::frame_piece(1).column) + 1;
   for (auto _ : state) {
-    velmyr::testing::key_at_poll(headless, first_pixel_of_second_piece, {'x', 0x2D});
+    velmyr::testing::key_at_poll(bench.headless, first_pixel_of_second_piece, {'x', 0x2D});
     explorer::render_frame();
     explorer::wait_for_rest();
   }
-  explorer::reset_render_pool();
 }
 
 // The same 40,000 pixels with a plain one-thread binary64 escape loop and product squares: the
 // yardstick.
 void BM_PlainBinary64Loop(benchmark::State& state) {
-  set_up_screen();
+  const BenchRun bench;
   const double centre_re = -0.2, centre_im = 0.0, step = kWorstStep;
   const int limit = 254;
   for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
+#include "support/fresh_run.h"
 #include "support/headless_front_end.h"
 
 namespace {
@@ -17,16 +18,9 @@ namespace {
 using namespace velmyr;
 
 // An interior view at the highest limit: every pixel runs all 255 updates, the frame's worst case.
-// The backend is chosen as a run starts (with NO87 for software); false when `wanted` is not the
-// one this host gives.
+// On the current run, fresh. The backend is chosen as a run starts (with NO87 for software); false when
+// `wanted` is not the one this host gives.
 bool start_interior_view(benchmark::State& state, numeric::Backend wanted) {
-  static velmyr::testing::HeadlessFrontEnd backend;
-  screen::front_end() = {&backend, &backend};
-  screen::reset_refresh_state();
-  screen::reset_screen_state();
-  screen::reset_run_state();
-  screen::reset_keyboard_state();
-  explorer::reset_view_state();
   screen::set_screen_mode(13);
   explorer::ViewState& v = explorer::view_state();
   v.centre_re = -0.2;
@@ -44,6 +38,8 @@ bool start_interior_view(benchmark::State& state, numeric::Backend wanted) {
 // One pan: save, restore and one 200-pixel column. Right and left alternate so the view stays put.
 template <numeric::Backend kBackend>
 void BM_PanView(benchmark::State& state) {
+  velmyr::testing::HeadlessFrontEnd headless;
+  const auto program = velmyr::testing::fresh_run(headless);
   if (!start_interior_view(state, kBackend)) return;
   explorer::render_frame();
   explorer::ViewState& v = explorer::view_state();
@@ -62,6 +58,8 @@ BENCHMARK(BM_PanView<numeric::Backend::software>)->Name("BM_PanViewSoftware")->U
 
 // The block moves of a pan alone, without the strip (no arithmetic: either backend).
 void BM_PanBlockMoves(benchmark::State& state) {
+  velmyr::testing::HeadlessFrontEnd headless;
+  const auto program = velmyr::testing::fresh_run(headless);
   start_interior_view(state, numeric::Backend::software);
   auto& buffer = explorer::block_buffer();
   for (auto _ : state) {

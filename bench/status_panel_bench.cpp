@@ -3,10 +3,11 @@
 #include "explorer/status_panel.h"
 #include "explorer/view_state.h"
 #include "numeric/number_text.h"
-#include "support/headless_front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/run_start_end.h"
 #include "screen/text_cells.h"
+#include "support/fresh_run.h"
+#include "support/headless_front_end.h"
 
 namespace {
 
@@ -14,13 +15,9 @@ using namespace velmyr;
 
 constexpr double kStep = 0.0199999995529651641845703125;
 
+// On the current run, fresh.
 void enter_panel_screen(bool long_texts) {
-  static velmyr::testing::HeadlessFrontEnd headless;
-  screen::front_end() = {&headless, &headless};
-  screen::reset_screen_state();
-  screen::reset_run_state();
   screen::set_screen_mode(13);
-  explorer::reset_view_state();
   if (long_texts) {
     // Both coordinates take the 22-character exponent form and are cut; the zoom has 9 characters.
     explorer::ViewState& v = explorer::view_state();
@@ -33,6 +30,8 @@ void enter_panel_screen(bool long_texts) {
 
 // The panel as the command loop draws it on every pass.
 void BM_StatusPanel(benchmark::State& state) {
+  velmyr::testing::HeadlessFrontEnd headless;
+  const auto program = velmyr::testing::fresh_run(headless);
   enter_panel_screen(state.range(0) != 0);
   for (auto _ : state) {
     explorer::draw_status_panel();
@@ -44,6 +43,8 @@ BENCHMARK(BM_StatusPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The number texts one panel needs, on their own: what is left of the panel's time is drawing.
 void BM_StatusPanelNumberTexts(benchmark::State& state) {
+  velmyr::testing::HeadlessFrontEnd headless;
+  const auto program = velmyr::testing::fresh_run(headless);
   enter_panel_screen(true);
   const explorer::ViewState& v = explorer::view_state();
   for (auto _ : state) {
@@ -57,6 +58,8 @@ BENCHMARK(BM_StatusPanelNumberTexts)->Unit(benchmark::kMicrosecond);
 
 // The 119 cells of the long-coordinate panel drawn straight, with no item handling around them.
 void BM_StatusPanelCellsAlone(benchmark::State& state) {
+  velmyr::testing::HeadlessFrontEnd headless;
+  const auto program = velmyr::testing::fresh_run(headless);
   enter_panel_screen(true);
   constexpr int kCells = 119;
   for (auto _ : state) {

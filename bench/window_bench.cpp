@@ -7,6 +7,7 @@
 
 #include "explorer/render_pool.h"
 #include "explorer/renderers.h"
+#include "explorer/run.h"
 #include "explorer/view_state.h"
 #include "frontend/posix/posix_console.h"
 #include "frontend/sdl/sdl_display.h"
@@ -25,14 +26,8 @@ using namespace velmyr;
 // set (40,000 x 255 orbit updates), drawn through the real refresh path of the core: a key poll per
 // pixel, the display's events taken in every millisecond and the screen presented every 16 ms. The
 // console is the real one, so the refresh timer runs on the real clock for both displays.
-void set_worst_view(screen::Display& display, screen::Console& console) {
-  screen::front_end() = {&display, &console};
-  screen::reset_screen_state();
-  screen::reset_run_state();
-  screen::reset_keyboard_state();
-  screen::reset_refresh_state();
+void set_worst_view() {
   screen::set_screen_mode(13);
-  explorer::reset_view_state();
   explorer::ViewState& v = explorer::view_state();
   v.centre_re = -0.2;
   v.centre_im = 0.0;
@@ -46,11 +41,11 @@ void set_worst_view(screen::Display& display, screen::Console& console) {
 // work.
 void render_worst_frames(benchmark::State& state, screen::Display& display) {
   frontend::PosixConsole console;
-  set_worst_view(display, console);
+  const auto program = std::make_unique<explorer::Run>(display, console);
+  set_worst_view();
   const int asked = static_cast<int>(state.range(0));
   explorer::set_render_workers(asked == 0 ? explorer::render_workers_for(console.processors()) : asked);
   for (auto _ : state) explorer::render_frame();
-  explorer::reset_render_pool();
   display.close();
 }
 

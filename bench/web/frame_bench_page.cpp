@@ -5,9 +5,11 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "explorer/renderers.h"
+#include "explorer/run.h"
 #include "explorer/view_state.h"
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/web_console.h"
@@ -37,7 +39,7 @@ int main() {
   using namespace velmyr;
   frontend::web::WebDisplay display;
   frontend::web::WebConsole console;
-  screen::front_end() = {&display, &console};
+  const auto program = std::make_unique<explorer::Run>(display, console);
   std::string why_not;
   display.open(why_not);
   screen::set_screen_mode(13);

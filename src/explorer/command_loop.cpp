@@ -1,5 +1,7 @@
 #include "explorer/command_loop.h"
 
+#include <memory>
+
 #include "explorer/palette_ramp.h"
 #include "explorer/panning.h"
 #include "explorer/renderers.h"
@@ -110,13 +112,20 @@ constexpr std::uint8_t kEscape = 27;
   }
 }
 
-int run_program(screen::Display& display, screen::Console& console) {
-  screen::front_end() = {&display, &console};
+int run_program(Run& run) {
+  run.make_current();
   return screen::run_until_end([] {
     screen::start_run();
     apply_thread_setting();
     run_explorer();
   });
+}
+
+int run_program(screen::Display& display, screen::Console& console) {
+  // On the heap: the record holds the screen, the block buffer and the pool's counts, too much for a
+  // small stack (the web page's).
+  const auto run = std::make_unique<Run>(display, console);
+  return run_program(*run);
 }
 
 }  // namespace velmyr::explorer

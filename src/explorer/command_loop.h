@@ -1,5 +1,6 @@
 #pragma once
 
+#include "explorer/run.h"
 #include "screen/front_end.h"
 
 namespace velmyr::explorer {
@@ -8,8 +9,11 @@ namespace velmyr::explorer {
 // through the end of the run.
 [[noreturn]] void run_explorer();
 
-// The whole program on the given front end: start of the run, the explorer, and its end, including
-// the report of a failure that ended it. Returns the exit code.
+// The whole program on the run record `run` (made current here): start of the run, the explorer,
+// and its end, including the report of a failure that ended it. Returns the exit code; the record
+// keeps what the run left (its error number, its screen).
+int run_program(Run& run);
+// The same on a fresh run of its own on the given front end.
 int run_program(screen::Display& display, screen::Console& console);
 
 }  // namespace velmyr::explorer

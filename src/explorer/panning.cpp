@@ -32,16 +32,12 @@ constexpr PanPlan plan_for(PanDirection direction) {
   return {};
 }
 
-std::array<std::int16_t, kBlockBufferWords> the_block_buffer{};
-
 }  // namespace
-
-std::array<std::int16_t, kBlockBufferWords>& block_buffer() { return the_block_buffer; }
 
 void pan_view(PanDirection direction) {
   numeric::ProcedureScope scope{numeric::CodeUnit::pan_view};
   const PanPlan plan = plan_for(direction);
-  const std::span<std::int16_t> store{the_block_buffer};
+  const std::span<std::int16_t> store{block_buffer()};
 
   // The whole block is in the store before any of it is put back, so the overlap is harmless.
   numeric::at_site(1);

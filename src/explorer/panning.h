@@ -13,7 +13,9 @@ enum class PanDirection { up, down, left, right };
 // Holds one saved picture block between the save and the restore of a pan: 200 x 199 or 199 x 200
 // pixels take 19,902 of its words. Its contents between pans mean nothing.
 inline constexpr std::size_t kBlockBufferWords = 21'000;
-std::array<std::int16_t, kBlockBufferWords>& block_buffer();
+using BlockBuffer = std::array<std::int16_t, kBlockBufferWords>;
+// The block buffer of the current run.
+BlockBuffer& block_buffer();
 
 // Moves the picture by one pixel for a view whose centre has already moved one step: the 199 rows or
 // columns that stay visible are shifted, not recomputed, and only the strip that comes into view is

@@ -61,11 +61,6 @@ void stop_workers(RenderPool& pool) {
 
 RenderPool::~RenderPool() { stop_workers(*this); }
 
-RenderPool& render_pool() {
-  static RenderPool pool;
-  return pool;
-}
-
 int render_workers_for(int processors) { return std::clamp(processors, 1, kMaxRenderWorkers); }
 
 int default_render_workers() {
@@ -81,11 +76,6 @@ void set_render_workers(int workers) {
 }
 
 int render_workers() { return render_pool().wanted_workers; }
-
-void reset_render_pool() {
-  stop_workers(render_pool());
-  render_pool().wanted_workers = default_render_workers();
-}
 
 int start_render_workers() {
   RenderPool& pool = render_pool();

@@ -45,7 +45,7 @@ int render_workers_for(int processors);
 int default_render_workers();
 
 // The worker threads that compute a full frame's escape counts, piece by piece in order, ahead of
-// the explorer's thread, which writes them to the screen. One instance. A worker reads only its own
+// the explorer's thread, which writes them to the screen. One in each run. A worker reads only its own
 // copy of the frame's view and backend, computes a piece into a buffer of its own, and hands it over
 // under the mutex; it never touches the screen, the key queue, the view, the run state or the
 // arithmetic's record, and never calls anything that raises (a pixel that would fault is handed over
@@ -78,10 +78,11 @@ struct RenderPool {
   RenderPool() = default;
   RenderPool(const RenderPool&) = delete;
   RenderPool& operator=(const RenderPool&) = delete;
-  // Stops and joins the threads (at the end of the process), before anything they use goes.
+  // Stops and joins the threads (at the end of the run), before anything they use goes.
   ~RenderPool();
 };
 
+// The render pool of the current run.
 RenderPool& render_pool();
 
 // Sets the number of workers, 1..kMaxRenderWorkers; threads start with the next frame. Waits for
@@ -91,8 +92,6 @@ int render_workers();
 // Starts the worker threads if they are not running yet; how many run (0 with one worker, or when the
 // system gives no threads: then the explorer's thread computes every count itself).
 int start_render_workers();
-// Back to the start: default_render_workers(), no threads running.
-void reset_render_pool();
 
 // A full frame handed to the running workers for as long as it lives: its pieces from first_piece on
 // are computed in order, ahead of wait_for_piece. Ending it, also by an exception, drops the work still in

@@ -16,10 +16,7 @@ struct ViewState {
   std::int16_t limit = 15;  // 1..254
 };
 
-namespace detail {
-inline ViewState the_view_state;
-}
-inline ViewState& view_state() { return detail::the_view_state; }
-inline void reset_view_state() { detail::the_view_state = ViewState{}; }
+// The view of the current run.
+ViewState& view_state();
 
 }  // namespace velmyr::explorer

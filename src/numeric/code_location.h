@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "numeric/numeric_run.h"
+
 namespace velmyr::numeric {
 
 // The place in the program's code that an error report names, printed as SSSS:OOOO. On this platform
@@ -25,18 +27,6 @@ enum class CodeUnit : std::uint16_t {
   palette_ramp = 0x1400,
   status_panel = 0x1500,
 };
-
-// The error rules' one record: where the run is (the procedure running and the call site inside it),
-// so that a failure can name its place. Only the explorer's own thread keeps it.
-struct LocationState {
-  std::uint16_t code_unit = 0;
-  std::uint16_t call_site = 0;
-};
-
-namespace detail {
-inline LocationState the_location_state;
-}
-inline LocationState& location_state() { return detail::the_location_state; }
 
 // Marks a procedure as running for its lifetime and puts the caller's unit and call site back when it
 // returns. Call site 0 is the procedure's entry, before its first marked call.

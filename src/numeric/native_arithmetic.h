@@ -7,16 +7,11 @@
 
 #include "numeric/error_reports.h"
 #include "numeric/escape_bound.h"
+#include "numeric/native_extended.h"
 #include "numeric/native_probe.h"
 #include "numeric/working_format.h"
 
 namespace velmyr::numeric {
-
-#if defined(__x86_64__) || defined(__i386__)
-#define VELMYR_HAVE_NATIVE_EXTENDED (LDBL_MANT_DIG == 64)
-#else
-#define VELMYR_HAVE_NATIVE_EXTENDED 0
-#endif
 
 #if VELMYR_HAVE_NATIVE_EXTENDED
 

@@ -23,7 +23,7 @@ struct ProbeCase {
 inline constexpr std::size_t kProbeCases = 5;
 using ProbeResults = std::array<Working, kProbeCases>;
 
-inline constexpr std::array<ProbeCase, kProbeCases> kNativeProbe = {{
+constexpr std::array<ProbeCase, kProbeCases> kNativeProbe = {{
     // 1 + 2^-63 needs all 64 bits; 53 bits give 1.
     {ProbeOperation::add,
      {kIntegerBit, kExponentBias},

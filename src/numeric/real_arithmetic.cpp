@@ -2,11 +2,6 @@
 
 namespace velmyr::numeric {
 
-ArithmeticState& arithmetic_state() {
-  static ArithmeticState state;
-  return state;
-}
-
 void load_arithmetic_settings() {
 #if VELMYR_HAVE_NATIVE_EXTENDED
   load_native_settings();

@@ -4,19 +4,11 @@
 
 #include "numeric/native_arithmetic.h"
 #include "numeric/native_probe.h"
+#include "numeric/numeric_run.h"
 #include "numeric/soft_arithmetic.h"
 #include "numeric/working_format.h"
 
 namespace velmyr::numeric {
-
-enum class Backend { native, software };
-
-// The one record of the arithmetic module: which backend evaluates expressions for this run.
-struct ArithmeticState {
-  Backend backend = VELMYR_HAVE_NATIVE_EXTENDED ? Backend::native : Backend::software;
-};
-
-ArithmeticState& arithmetic_state();
 
 // Loads the arithmetic settings and chooses the backend at start: software when asked for (NO87 set
 // and non-empty), when the host has no double-extended type or when its processor does not compute

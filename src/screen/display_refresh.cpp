@@ -6,8 +6,6 @@
 
 namespace velmyr::screen {
 
-void reset_refresh_state() { refresh_state() = RefreshState{}; }
-
 void pump_display_events() {
   refresh_state().last_pump_ms = console().now_ms();
   KeyboardState& k = keyboard_state();
@@ -43,7 +41,8 @@ void rest_until_event() {
   RefreshState& r = refresh_state();
   if (console().now_ms() - r.last_present_ms >= kRefreshIntervalMs) present_now();
   const std::uint64_t since_present_ms = console().now_ms() - r.last_present_ms;
-  const std::uint64_t timeout_ms = since_present_ms < kRefreshIntervalMs ? kRefreshIntervalMs - since_present_ms : 1;
+  const std::uint64_t timeout_ms =
+      since_present_ms < kRefreshIntervalMs ? kRefreshIntervalMs - since_present_ms : 1;
   display().wait_event(static_cast<std::uint32_t>(timeout_ms));
   pump_display_events();
 }

@@ -2,24 +2,14 @@
 
 #include <cstdint>
 
+#include "screen/screen_run.h"
+
 namespace velmyr::screen {
 
 // Display refresh interval: the screen is shown at most this often, whatever the rate of stores.
 inline constexpr std::uint64_t kRefreshIntervalMs = 16;
 // Event intake interval: a key stops a render within about a millisecond.
 inline constexpr std::uint64_t kPumpIntervalMs = 1;
-
-// The one refresh timer of the run: when the display last took in events and last showed the screen.
-struct RefreshState {
-  std::uint64_t last_pump_ms = 0;
-  std::uint64_t last_present_ms = 0;
-};
-
-namespace detail {
-inline RefreshState the_refresh_state;
-}
-inline RefreshState& refresh_state() { return detail::the_refresh_state; }
-void reset_refresh_state();
 
 // Takes the display's waiting events into the keyboard's type-ahead (a close request and the loss of
 // the display are noted in the keyboard's record); never waits.

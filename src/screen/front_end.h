@@ -7,6 +7,7 @@
 
 #include "screen/indexed_screen.h"
 #include "screen/key_event.h"
+#include "screen/screen_run.h"
 
 namespace velmyr::screen {
 
@@ -67,16 +68,6 @@ class Console {
 
 inline constexpr std::uint32_t kWaitForever = UINT32_MAX;
 
-// The front end of this run: set by the program's entry before anything else runs.
-struct FrontEnd {
-  Display* display = nullptr;
-  Console* console = nullptr;
-};
-
-namespace detail {
-inline FrontEnd the_front_end;
-}
-inline FrontEnd& front_end() { return detail::the_front_end; }
 inline Display& display() { return *front_end().display; }
 inline Console& console() { return *front_end().console; }
 

@@ -8,22 +8,21 @@ namespace velmyr::screen {
 
 namespace {
 
-std::array<PaletteColour, kPaletteEntries> build_default_palette() {
+constexpr std::array<PaletteColour, kPaletteEntries> build_default_palette() {
   std::array<PaletteColour, kPaletteEntries> p{};
   // The 16 standard colours, as (red, green, blue).
-  constexpr std::uint8_t kStandard[16][3] = {
-      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-      {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  constexpr std::uint8_t kStandard[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                             {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                             {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                             {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   for (int i = 0; i < 16; ++i) p[i] = {kStandard[i][0], kStandard[i][1], kStandard[i][2]};
   constexpr std::uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
   for (int i = 0; i < 16; ++i) p[16 + i] = {kGreys[i], kGreys[i], kGreys[i]};
   // Nine groups of 24 hues, each once around the colour circle from blue, on five levels L0 < .. < L4.
-  constexpr std::uint8_t kGroupLevels[9][5] = {{0, 16, 31, 47, 63},  {31, 39, 47, 55, 63},
-                                               {45, 49, 54, 58, 63}, {0, 7, 14, 21, 28},
-                                               {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                                               {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},
-                                               {11, 12, 13, 15, 16}};
+  constexpr std::uint8_t kGroupLevels[9][5] = {
+      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   for (int g = 0; g < 9; ++g) {
     const std::uint8_t* L = kGroupLevels[g];
     int r = 0, gr = 0, b = 4;  // indices into L
@@ -48,14 +47,11 @@ std::array<PaletteColour, kPaletteEntries> build_default_palette() {
   return p;  // 248..255 stay black
 }
 
+constexpr std::array<PaletteColour, kPaletteEntries> kDefaultPalette = build_default_palette();
+
 }  // namespace
 
-const std::array<PaletteColour, kPaletteEntries>& default_palette() {
-  static const std::array<PaletteColour, kPaletteEntries> palette = build_default_palette();
-  return palette;
-}
-
-void reset_screen_state() { screen_state() = ScreenState{}; }
+const std::array<PaletteColour, kPaletteEntries>& default_palette() { return kDefaultPalette; }
 
 void set_screen_mode(std::int32_t mode) {
   run_state().screen_used = true;
@@ -87,9 +83,9 @@ void set_palette_entry(std::int16_t index, std::int32_t colour) {
     numeric::raise_error(numeric::kIllegalFunctionCall);
   }
   const auto c = static_cast<std::uint32_t>(colour);
-  screen_state().palette[static_cast<std::uint8_t>(index)] = {
-      static_cast<std::uint8_t>(c & 0x3F), static_cast<std::uint8_t>((c >> 8) & 0x3F),
-      static_cast<std::uint8_t>((c >> 16) & 0x3F)};
+  screen_state().palette[static_cast<std::uint8_t>(index)] = {static_cast<std::uint8_t>(c & 0x3F),
+                                                              static_cast<std::uint8_t>((c >> 8) & 0x3F),
+                                                              static_cast<std::uint8_t>((c >> 16) & 0x3F)};
 }
 
 void select_pixel_window(std::uint16_t segment) { screen_state().window_segment = segment; }

@@ -68,8 +68,6 @@ KeyText redirected_input_key() {
 
 bool is_passed_scan_code(std::uint8_t scan_code) { return kPassedScanCodes[scan_code]; }
 
-void reset_keyboard_state() { keyboard_state() = KeyboardState{}; }
-
 void push_key_event(KeyEvent event) {
   KeyboardState& k = keyboard_state();
   if (k.count == kTypeAheadCapacity) return;

@@ -9,8 +9,6 @@
 
 namespace velmyr::screen {
 
-void reset_run_state() { run_state() = RunState{}; }
-
 void start_run() {
   Console& c = console();
   // NO87 with a value asks for software arithmetic; the value is echoed as the run starts.

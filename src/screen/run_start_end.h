@@ -4,27 +4,9 @@
 #include <string>
 
 #include "numeric/error_reports.h"
+#include "screen/screen_run.h"
 
 namespace velmyr::screen {
-
-// The run-wide record that start-up fills and the end sequence reads.
-struct RunState {
-  std::uint16_t error_number = 0;
-  bool screen_used = false;
-  bool input_redirected = false;
-  bool output_redirected = false;
-  std::uint16_t start_mode = 3;
-  // Start-up switched the terminal's break key off, so the end puts it back.
-  bool break_changed = false;
-  // Console text written while the graphics window shows, drawn over the picture until it closes.
-  std::string console_text;
-};
-
-namespace detail {
-inline RunState the_run_state;
-}
-inline RunState& run_state() { return detail::the_run_state; }
-void reset_run_state();
 
 // Thrown to unwind the program when the run has ended; the program's entry turns it into the exit code.
 struct RunEnded {

@@ -87,7 +87,7 @@ TEST_F(CommandLoopTest, CommandEffects) {
       {"AaQq79\x03\r 0", 0, 0, s, 100, 15},  // keys not in the table change nothing
   };
   for (const Case& c : cases) {
-    velmyr::testing::reset_program(backend);
+    start_afresh();
     backend.script.clear();
     backend.type(c.keys);
     EXPECT_EQ(run(), 0) << c.keys;
@@ -108,7 +108,7 @@ TEST_F(CommandLoopTest, LimitIsHeldAtItsBoundsAndStillReRenders) {
   EXPECT_EQ(view_state().limit, 254);
   EXPECT_EQ(pixel(100, 100), 255);
 
-  velmyr::testing::reset_program(backend);
+  start_afresh();
   backend.script.clear();
   for (int i = 0; i < 19; ++i) backend.script.push_back({{',', 0x33}, {'x', 0x2D}});
   backend.type(",");
@@ -159,7 +159,7 @@ TEST_F(CommandLoopTest, No87IsEchoedAtStart) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(backend.output.rfind("software please\r\n", 0), 0u);
 
-  velmyr::testing::reset_program(backend);
+  start_afresh();
   backend.output.clear();
   backend.environment_variables["NO87"] = "";
   EXPECT_EQ(run(), 0);

@@ -169,7 +169,6 @@ struct SessionPlan {
 class KeySession {
  public:
   explicit KeySession(const SessionPlan& plan) : plan_(plan), rng_(plan.seed) {
-    velmyr::testing::reset_program(backend_);
     if (plan.software_arithmetic) backend_.environment_variables["NO87"] = kNo87;
     backend_.on_idle_wait = [this] { observe_and_feed(); };
   }
@@ -178,8 +177,8 @@ class KeySession {
 
   // Runs the program to its end and checks how it ended.
   void run() {
-    const int exit_code = explorer::run_program(backend_, backend_);
-    const ViewState& v = view_state();
+    const int exit_code = explorer::run_program(*program_);
+    const ViewState& v = program_->view;
     EXPECT_TRUE(ended_in_order(exit_code, backend_)) << where();
     if (output_after_echo(backend_).empty()) {
       EXPECT_TRUE(view_is_sound(v)) << where();
@@ -455,6 +454,7 @@ class KeySession {
   SessionPlan plan_;
   Rng rng_;
   velmyr::testing::HeadlessFrontEnd backend_;
+  std::unique_ptr<explorer::Run> program_ = velmyr::testing::fresh_run(backend_);
   int steps_left_ = plan_.steps;
   double full_render_budget_ = plan_.full_render_budget;
   std::uint64_t passes_ = 0;
@@ -628,12 +628,12 @@ TEST(HostileBytes, RedirectedStreamsEndInOrderWithTheViewWorkedOutApart) {
     ++ends[static_cast<int>(end)];
 
     velmyr::testing::HeadlessFrontEnd backend;
-    velmyr::testing::reset_program(backend);
+    const auto program = velmyr::testing::fresh_run(backend);
     backend.input_terminal = false;
     backend.input = input;
     // Software arithmetic must give the same view to the bit.
     if (i % 4 == 3) backend.environment_variables["NO87"] = kNo87;
-    const int exit_code = explorer::run_program(backend, backend);
+    const int exit_code = explorer::run_program(*program);
     SCOPED_TRACE("stream " + std::to_string(i) + " of " + std::to_string(input.size()) + " bytes");
     ASSERT_TRUE(ended_in_order(exit_code, backend));
     if (end == RedirectedModel::End::overflow) {

@@ -14,6 +14,7 @@
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
 #include "support/headless_front_end.h"
+#include "support/whole_program.h"
 
 namespace velmyr::explorer {
 namespace {
@@ -41,16 +42,7 @@ constexpr Pan kPans[] = {
 
 class Panning : public ::testing::Test {
  protected:
-  void SetUp() override {
-    screen::front_end() = {&backend_, &backend_};
-    screen::reset_refresh_state();
-    screen::reset_screen_state();
-    screen::reset_run_state();
-    screen::reset_keyboard_state();
-    reset_view_state();
-    screen::set_screen_mode(13);
-  }
-  void TearDown() override { screen::front_end() = {}; }
+  void SetUp() override { screen::set_screen_mode(13); }
 
   static void fill_screen_randomly(std::uint32_t seed) {
     std::mt19937 gen{seed};
@@ -84,6 +76,7 @@ class Panning : public ::testing::Test {
   }
 
   velmyr::testing::HeadlessFrontEnd backend_;
+  std::unique_ptr<explorer::Run> program_ = velmyr::testing::fresh_run(backend_);
 };
 
 TEST_F(Panning, ShiftsTheRestAndComputesTheNewStrip) {

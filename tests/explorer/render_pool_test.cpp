@@ -122,7 +122,7 @@ TEST_F(FrameTest, AFaultComesAtItsOwnPixelAfterEveryEarlierOneIsWrittenAndKeyChe
     for (int workers : {1, 2, kManyWorkers}) {
       SCOPED_TRACE(::testing::Message() << (arithmetic == numeric::Backend::software ? "software" : "native")
                                         << ", " << workers << " workers");
-      velmyr::testing::reset_program(backend);
+      start_afresh();
       enter_graphics_mode();
       backend.output.clear();
       prepare(workers, arithmetic, view, 0);
@@ -139,7 +139,7 @@ TEST_F(FrameTest, AFaultComesAtItsOwnPixelAfterEveryEarlierOneIsWrittenAndKeyChe
       EXPECT_EQ(backend.output, one_thread_report);
 
       // A key found at the poll after the last pixel before the fault stops the frame first.
-      velmyr::testing::reset_program(backend);
+      start_afresh();
       enter_graphics_mode();
       const std::vector<std::uint8_t> stopped =
           screen_after(workers, arithmetic, view, static_cast<std::uint64_t>(kFirstFaultingPixel));
@@ -199,13 +199,16 @@ TEST_F(FrameTest, WorkersLoadTheirOwnArithmeticSettings) {
   view.step = std::ldexp(1.0, -12);
   view.limit = 254;
   const std::vector<std::uint8_t> exact = screen_after(1, numeric::Backend::software, view, 0);
-  reset_render_pool();
+  // A fresh run: no thread of the pool is left from before.
+  start_afresh();
+  enter_graphics_mode();
   const std::uint16_t saved = control_word();
   set_control_word(static_cast<std::uint16_t>(saved | 0x0C00));  // rounding toward zero
   const std::vector<std::uint8_t> rounded_here = screen_after(1, numeric::Backend::native, view, 0);
   const std::vector<std::uint8_t> pooled = screen_after(kManyWorkers, numeric::Backend::native, view, 0);
+  // The threads made under the changed settings end with the run.
+  start_afresh();
   set_control_word(saved);
-  reset_render_pool();
   ASSERT_NE(rounded_here, exact) << "rounding toward zero should change this view";
   EXPECT_EQ(pooled, exact);
 }

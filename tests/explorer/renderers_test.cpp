@@ -110,7 +110,7 @@ TEST_F(OverflowAtSecondPixel, KeyAfterTheFirstPixelStopsTheFrameBeforeTheFault) 
 
 TEST_F(OverflowAtSecondPixel, WithoutAKeyTheSecondPixelFaultsAfterTheFirstIsWritten) {
   for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
-    velmyr::testing::reset_program(backend);
+    start_afresh();
     enter_graphics_mode();
     OverflowAtSecondPixel::SetUp();
     numeric::arithmetic_state().backend = arithmetic;
@@ -124,7 +124,7 @@ TEST_F(OverflowAtSecondPixel, WithoutAKeyTheSecondPixelFaultsAfterTheFirstIsWrit
 
 TEST_F(OverflowAtSecondPixel, RectangleWritesThePixelBeforeTheOneThatFaults) {
   for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
-    velmyr::testing::reset_program(backend);
+    start_afresh();
     enter_graphics_mode();
     OverflowAtSecondPixel::SetUp();
     numeric::arithmetic_state().backend = arithmetic;

@@ -68,11 +68,11 @@ TEST(ThreadSettingAtStart, TheRunTakesTheSettingOrRefusesItOnStandardError) {
         Case{std::nullopt, 1, 1, ""}, Case{"0", 1, 1, refusal + "1\n"},
         Case{std::nullopt, 300, kMaxRenderWorkers, ""}, Case{"16", 2, 16, ""}}) {
     velmyr::testing::HeadlessFrontEnd backend;
-    velmyr::testing::reset_program(backend);
+    const auto program = velmyr::testing::fresh_run(backend);
     set_render_workers(2);
     backend.processor_count = c.processors;
     if (c.text) backend.environment_variables["VELMYR_THREADS"] = *c.text;
-    explorer::run_program(backend, backend);
+    explorer::run_program(*program);
     const std::string shown = c.text ? *c.text : "unset";
     EXPECT_EQ(render_workers(), c.workers) << shown << ", " << c.processors << " processors";
     EXPECT_EQ(backend.diagnostics, c.diagnostics) << shown;

@@ -9,11 +9,11 @@
 #include <type_traits>
 
 #include "numeric/real_arithmetic.h"
-#include "screen/front_end.h"
 #include "screen/display_refresh.h"
-#include "support/headless_front_end.h"
-#include "support/headless_front_end.h"
+#include "screen/front_end.h"
 #include "screen/run_start_end.h"
+#include "support/headless_front_end.h"
+#include "support/whole_program.h"
 
 namespace velmyr::testing {
 
@@ -54,15 +54,11 @@ Outcome encode(T value) {
 class ArithmeticTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen::reset_run_state();
     screen::run_state().input_redirected = true;
     screen::run_state().output_redirected = true;
     backend_.input_terminal = false;
     backend_.output_terminal = false;
-    screen::front_end() = {&backend_, &backend_};
-    numeric::arithmetic_state() = numeric::ArithmeticState{};
   }
-  void TearDown() override { numeric::arithmetic_state() = numeric::ArithmeticState{}; }
 
   // Runs f and reports its result, or the error number if it ended the run.
   template <class F>
@@ -78,6 +74,7 @@ class ArithmeticTest : public ::testing::Test {
   }
 
   velmyr::testing::HeadlessFrontEnd backend_;
+  std::unique_ptr<explorer::Run> program_ = velmyr::testing::fresh_run(backend_);
 };
 
 // Working values from bits.

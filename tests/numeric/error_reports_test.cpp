@@ -102,7 +102,7 @@ TEST_F(ErrorReportTest, RaiseErrorAsTable) {
        false},
   };
   for (const Case& c : cases) {
-    velmyr::testing::reset_program(backend);
+    start_afresh();
     backend = velmyr::testing::HeadlessFrontEnd{};
     enter_graphics_mode();
     screen::RunState& r = screen::run_state();
@@ -154,7 +154,7 @@ TEST_F(ErrorReportTest, FatalReportsEndWithExitCode255AndNoPrompt) {
   };
   for (const Case& c : cases) {
     for (bool display_used : {false, true}) {
-      velmyr::testing::reset_program(backend);
+      start_afresh();
       backend = velmyr::testing::HeadlessFrontEnd{};
       backend.type("k");
       if (display_used) enter_graphics_mode();

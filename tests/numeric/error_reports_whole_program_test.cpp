@@ -32,7 +32,7 @@ class ErrorReportWholeProgramTest : public ProgramTest {};
 TEST_F(ErrorReportWholeProgramTest, RedirectedZoomingEndsWithTheReportAlone) {
   for (const ZoomCase& c : kZoomCases) {
     for (int presses : {c.presses_to_fail - 1, c.presses_to_fail}) {
-      velmyr::testing::reset_program(backend);
+      start_afresh();
       backend = velmyr::testing::HeadlessFrontEnd{};
       backend.input_terminal = backend.output_terminal = false;
       // Each render stops at its first poll, which takes the byte after the key.
@@ -59,7 +59,7 @@ TEST_F(ErrorReportWholeProgramTest, RedirectedZoomingEndsWithTheReportAlone) {
 
 TEST_F(ErrorReportWholeProgramTest, ConsoleZoomingEndsWithReportPromptAndKey) {
   for (const ZoomCase& c : kZoomCases) {
-    velmyr::testing::reset_program(backend);
+    start_afresh();
     backend = velmyr::testing::HeadlessFrontEnd{};
     screen::push_key_event({'x', 0x2D});  // stops the first picture at once
     for (int i = 0; i < c.presses_to_fail; ++i)

@@ -13,9 +13,10 @@
 
 #include "explorer/view_state.h"
 #include "numeric/error_reports.h"
-#include "support/headless_front_end.h"
 #include "screen/indexed_screen.h"
 #include "screen/run_start_end.h"
+#include "support/headless_front_end.h"
+#include "support/whole_program.h"
 
 namespace velmyr::screen {
 namespace {
@@ -56,14 +57,7 @@ void put_store_byte(Store& store, std::size_t i, std::uint8_t v) {
 
 class BlockCopy : public ::testing::Test {
  protected:
-  void SetUp() override {
-    screen::front_end() = {&backend_, &backend_};
-    reset_screen_state();
-    reset_run_state();
-    explorer::reset_view_state();
-    set_screen_mode(13);
-  }
-  void TearDown() override { screen::front_end() = {}; }
+  void SetUp() override { set_screen_mode(13); }
 
   // A run-time error puts the start mode back; this brings the graphics mode back with the screen as
   // the error left it, for the next case.
@@ -89,6 +83,7 @@ class BlockCopy : public ::testing::Test {
   }
 
   velmyr::testing::HeadlessFrontEnd backend_;
+  std::unique_ptr<explorer::Run> program_ = velmyr::testing::fresh_run(backend_);
 };
 
 TEST_F(BlockCopy, PictureBlockLayout) {
@@ -297,7 +292,7 @@ TEST_F(BlockCopy, HostileImagesAndActions) {
 }
 
 TEST_F(BlockCopy, RecordedPointsNeedTheGraphicsMode) {
-  reset_screen_state();  // the text mode a run starts in
+  program_ = velmyr::testing::fresh_run(backend_);  // the text mode a run starts in
   Store store(16);
   const std::array<std::optional<std::uint16_t>, 3> errors{
       error_of([&] {

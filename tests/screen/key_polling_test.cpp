@@ -46,7 +46,7 @@ TEST_F(KeyPollingTest, PollsAsTable) {
       {"order kept", {{'+', 0}, {'-', 0}}, {"+", "-"}, 0},
   };
   for (const PollCase& c : cases) {
-    reset_keyboard_state();
+    start_afresh();
     for (const KeyEvent& e : c.events) push_key_event(e);
     for (const std::string& expect : c.polls) EXPECT_EQ(text(poll_key()), expect) << c.name;
     EXPECT_EQ(keyboard_state().count, c.left_waiting) << c.name;
@@ -123,7 +123,7 @@ TEST_F(KeyPollingTest, ALostDisplayEndsTheRunWithAReport) {
        "\r\nIllegal function call in module VELMYR   at address 1100:0002\r\n"},
   };
   for (const Case& c : cases) {
-    velmyr::testing::reset_program(backend);
+    start_afresh();
     backend = velmyr::testing::HeadlessFrontEnd{};
     backend.input_terminal = c.input_terminal;
     backend.input_stays_open = !c.input_terminal;

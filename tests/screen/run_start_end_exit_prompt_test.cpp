@@ -34,9 +34,11 @@ class RecordingBackend : public velmyr::testing::HeadlessFrontEnd {
 class ExitPromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    velmyr::testing::reset_program(backend);
+    start_afresh();
     set_screen_mode(13);
   }
+
+  void start_afresh() { program = velmyr::testing::fresh_run(backend); }
 
   // Raises overflow at site 10 of the main loop; returns the exit code.
   int raise_overflow() {
@@ -48,6 +50,7 @@ class ExitPromptTest : public ::testing::Test {
   }
 
   RecordingBackend backend;
+  std::unique_ptr<explorer::Run> program;
 };
 
 TEST_F(ExitPromptTest, ReportAndPromptStandUntilAFreshKey) {
@@ -111,7 +114,7 @@ TEST_F(ExitPromptTest, RedirectionLeavesThePromptOut) {
 }
 
 TEST_F(ExitPromptTest, WithoutAWindowTheKeyComesFromTheTerminal) {
-  velmyr::testing::reset_program(backend);  // text mode: no window was opened
+  start_afresh();  // text mode: no window was opened
   backend.input = "qr";
   backend.type("k");
   EXPECT_EQ(raise_overflow(), 0);

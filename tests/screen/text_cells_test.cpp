@@ -375,7 +375,7 @@ TEST(TextCellsScreenUse, EveryTextServiceMarksTheScreenUsed) {
                                          [] { print_item("x", ItemEnding::joined); },
                                          [] { print_item(1.0, ItemEnding::joined); }};
   for (const auto& call : calls) {
-    velmyr::testing::reset_program(backend);
+    const auto program = velmyr::testing::fresh_run(backend);
     ASSERT_FALSE(run_state().screen_used);
     call();
     EXPECT_TRUE(run_state().screen_used);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "explorer/command_loop.h"
 #include "explorer/render_pool.h"
+#include "explorer/run.h"
 #include "explorer/view_state.h"
 #include "numeric/code_location.h"
 #include "numeric/error_reports.h"
@@ -16,30 +18,21 @@
 #include "screen/indexed_screen.h"
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
+#include "support/fresh_run.h"
 #include "support/headless_front_end.h"
 
 namespace velmyr::testing {
 
-// Puts every record of the program back to its start state and installs a fresh headless front end.
-inline void reset_program(HeadlessFrontEnd& front_end) {
-  screen::reset_screen_state();
-  screen::reset_run_state();
-  screen::reset_keyboard_state();
-  screen::reset_refresh_state();
-  explorer::reset_view_state();
-  numeric::location_state() = numeric::LocationState{};
-  numeric::arithmetic_state() = numeric::ArithmeticState{};
-  screen::front_end() = {&front_end, &front_end};
-  explorer::reset_render_pool();
-}
-
-// A test fixture with the program reset, a headless front end, and the screen services usable.
+// A test fixture with a fresh run on a headless front end, and the screen services usable.
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_program(backend); }
+  void SetUp() override { start_afresh(); }
 
-  // Runs the whole program until its run ends; returns the exit code.
-  int run() { return explorer::run_program(backend, backend); }
+  // A fresh run in place of the fixture's (on the same front end).
+  void start_afresh() { program = fresh_run(backend); }
+
+  // Runs the whole program until its run ends, on the fixture's run; returns the exit code.
+  int run() { return explorer::run_program(*program); }
 
   // Enters graphics mode as the explorer does at start, for tests of single services.
   void enter_graphics_mode() { screen::set_screen_mode(13); }
@@ -62,6 +55,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   HeadlessFrontEnd backend;
+  std::unique_ptr<explorer::Run> program;
 };
 
 }  // namespace velmyr::testing

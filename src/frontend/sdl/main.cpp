@@ -10,7 +10,6 @@
 #include "frontend/sdl/sdl_display.h"
 #include "frontend/sdl/x11_connection.h"
 #include "numeric/message_table.h"
-#include "screen/run_start_end.h"
 
 int main() {
   velmyr::frontend::prepare_standard_streams();
@@ -18,9 +17,10 @@ int main() {
   velmyr::frontend::keep_window_libraries_for_leak_reports();
   velmyr::frontend::PosixConsole console;
   const std::unique_ptr<velmyr::screen::Display> display = velmyr::frontend::make_sdl_display(console);
-  const int exit_code = velmyr::explorer::run_program(*display, console);
+  const auto run = std::make_unique<velmyr::explorer::Run>(*display, console);
+  const int exit_code = velmyr::explorer::run_program(*run);
   // The run ended in order even when its report could not be written; that much is said.
-  const std::uint16_t error = velmyr::screen::run_state().error_number;
+  const std::uint16_t error = run->start_end.error_number;
   if (error != 0 && console.output_failed()) {
     const std::string message(velmyr::numeric::report_message(error));
     console.write_diagnostic("velmyr: the run ended with the run-time error \"" + message +

@@ -57,12 +57,12 @@ const screen::DisplayEvent kClose{screen::DisplayEvent::Kind::close, {}};
 class SdlDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen::reset_screen_state();
     std::string why_not;
     if (!display_->open(why_not)) GTEST_SKIP() << "SDL's dummy video driver: " << why_not;
   }
   void TearDown() override { display_->close(); }
 
+  screen::ScreenState screen_;
   ScopedEnvironment driver_{"SDL_VIDEODRIVER", "dummy"};
   PosixConsole console_;
   std::unique_ptr<screen::Display> display_ = make_sdl_display(console_);
@@ -85,7 +85,7 @@ TEST_F(SdlDisplayTest, TheEventThatEndsAnIdleWaitIsKept) {
 }
 
 TEST_F(SdlDisplayTest, IdleWaitEndsWithoutEvents) {
-  display_->present(screen::screen_state(), "");
+  display_->present(screen_, "");
   display_->wait_event(20);
   EXPECT_TRUE(take_all(*display_, 0).empty());
 }
@@ -104,7 +104,7 @@ TEST_F(SdlDisplayTest, QuitAndWindowCloseRequestTheEnd) {
 }
 
 TEST_F(SdlDisplayTest, PresentsAnyScreenAndReopens) {
-  screen::ScreenState& s = screen::screen_state();
+  screen::ScreenState& s = screen_;
   s.palette = screen::default_palette();
   for (std::size_t i = 0; i < s.memory.size(); ++i) s.memory[i] = static_cast<std::uint8_t>(i * 7);
   display_->present(s, "");

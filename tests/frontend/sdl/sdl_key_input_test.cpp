@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/key_polling.h"
+#include "support/whole_program.h"
 
 namespace velmyr::frontend {
 namespace {
@@ -25,7 +26,8 @@ using Step = std::variant<Down, Text>;
 
 // The events as the explorer's type-ahead takes them.
 std::vector<KeyEvent> feed(const std::vector<Step>& steps) {
-  screen::reset_keyboard_state();
+  velmyr::testing::HeadlessFrontEnd headless;
+  const auto program = velmyr::testing::fresh_run(headless);
   KeyInput input;
   for (const Step& step : steps) {
     if (const Down* d = std::get_if<Down>(&step)) {

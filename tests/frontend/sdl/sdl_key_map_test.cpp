@@ -1,5 +1,3 @@
-#include "frontend/shared/key_map.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "frontend/sdl/sdl_key_input.h"
+#include "frontend/shared/key_map.h"
 #include "support/whole_program.h"
 
 namespace velmyr::frontend {
@@ -347,7 +346,7 @@ TEST_F(KeyMapThroughPolling, KeyTexts) {
       {"keypad Enter", {key(SDL_SCANCODE_KP_ENTER)}, {"\r"}},
   };
   for (const Case& c : cases) {
-    screen::reset_keyboard_state();
+    start_afresh();
     for (const KeyPress& p : c.presses) {
       if (const std::optional<KeyEvent> e = map_key(p)) screen::push_key_event(*e);
     }

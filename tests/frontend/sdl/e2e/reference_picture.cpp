@@ -11,14 +11,14 @@ namespace velmyr::e2e {
 
 std::vector<Rgb> reference_picture(const std::vector<Key>& keys) {
   velmyr::testing::HeadlessFrontEnd headless;
-  velmyr::testing::reset_program(headless);
+  const auto program = velmyr::testing::fresh_run(headless);
   headless.script.push_back({});
   for (const Key& k : keys) {
     headless.script.push_back({screen::KeyEvent{static_cast<std::uint8_t>(k.code), 0}});
     headless.script.push_back({});
   }
-  explorer::run_program(headless, headless);
-  const screen::ScreenState& s = screen::screen_state();
+  explorer::run_program(*program);
+  const screen::ScreenState& s = program->screen;
   std::vector<Rgb> rgb;
   rgb.reserve(screen::kScreenBytes);
   auto level = [](std::uint8_t l) { return static_cast<std::uint8_t>((l * 255 + 31) / 63); };
