@@ -7,7 +7,6 @@
 
 #include "numeric/error_reports.h"
 #include "screen/indexed_screen.h"
-#include "screen/run_start_end.h"
 #include "screen/store_bytes.h"
 
 namespace velmyr::screen {

@@ -2,8 +2,6 @@
 
 #include "screen/display_refresh.h"
 #include "screen/front_end.h"
-#include "screen/indexed_screen.h"
-#include "screen/run_start_end.h"
 
 namespace velmyr::screen {
 

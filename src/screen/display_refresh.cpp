@@ -1,8 +1,7 @@
 #include "screen/display_refresh.h"
 
 #include "screen/front_end.h"
-#include "screen/key_polling.h"
-#include "screen/run_start_end.h"
+#include "screen/type_ahead.h"
 
 namespace velmyr::screen {
 

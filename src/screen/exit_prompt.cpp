@@ -4,8 +4,7 @@
 #include "screen/console_output.h"
 #include "screen/display_refresh.h"
 #include "screen/front_end.h"
-#include "screen/indexed_screen.h"
-#include "screen/key_polling.h"
+#include "screen/type_ahead.h"
 
 namespace velmyr::screen {
 

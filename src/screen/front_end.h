@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "screen/indexed_screen.h"
 #include "screen/key_event.h"
 #include "screen/screen_run.h"
 

@@ -2,7 +2,6 @@
 
 #include "numeric/error_reports.h"
 #include "screen/front_end.h"
-#include "screen/run_start_end.h"
 
 namespace velmyr::screen {
 

@@ -3,8 +3,8 @@
 #include "numeric/error_reports.h"
 #include "screen/display_refresh.h"
 #include "screen/front_end.h"
-#include "screen/indexed_screen.h"
 #include "screen/run_start_end.h"
+#include "screen/type_ahead.h"
 
 namespace velmyr::screen {
 
@@ -67,28 +67,6 @@ KeyText redirected_input_key() {
 }  // namespace
 
 bool is_passed_scan_code(std::uint8_t scan_code) { return kPassedScanCodes[scan_code]; }
-
-void push_key_event(KeyEvent event) {
-  KeyboardState& k = keyboard_state();
-  if (k.count == kTypeAheadCapacity) return;
-  k.queue[(k.head + k.count) % kTypeAheadCapacity] = event;
-  ++k.count;
-}
-
-void clear_type_ahead() {
-  keyboard_state().head = 0;
-  keyboard_state().count = 0;
-}
-
-bool key_event_waiting() { return keyboard_state().count != 0; }
-
-KeyEvent take_key_event() {
-  KeyboardState& k = keyboard_state();
-  const KeyEvent e = k.queue[k.head];
-  k.head = (k.head + 1) % kTypeAheadCapacity;
-  --k.count;
-  return e;
-}
 
 KeyText poll_key() {
   KeyboardState& k = keyboard_state();

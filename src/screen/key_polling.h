@@ -6,6 +6,7 @@
 
 #include "screen/key_event.h"
 #include "screen/screen_run.h"
+#include "screen/type_ahead.h"
 
 namespace velmyr::screen {
 
@@ -22,12 +23,6 @@ struct KeyText {
 // Empty polls between two services of the display (window events in, a refresh out when one is due):
 // often enough that a key stops a render at once, rarely enough that polling stays a few instructions.
 inline constexpr std::uint32_t kPollsPerPump = 64;
-
-// Queues one event (dropped when the type-ahead is full) and empties the queue.
-void push_key_event(KeyEvent event);
-void clear_type_ahead();
-bool key_event_waiting();
-KeyEvent take_key_event();  // only when key_event_waiting()
 
 bool is_passed_scan_code(std::uint8_t scan_code);
 

@@ -2,10 +2,8 @@
 
 #include "numeric/real_arithmetic.h"
 #include "screen/console_output.h"
-#include "screen/display_refresh.h"
 #include "screen/exit_prompt.h"
 #include "screen/front_end.h"
-#include "screen/indexed_screen.h"
 
 namespace velmyr::screen {
 

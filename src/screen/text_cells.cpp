@@ -9,10 +9,9 @@
 #include "numeric/bit_cast.h"
 #include "numeric/error_reports.h"
 #include "numeric/number_text.h"
-#include "screen/front_end.h"
 #include "screen/font8x8.h"
+#include "screen/front_end.h"
 #include "screen/indexed_screen.h"
-#include "screen/run_start_end.h"
 
 namespace velmyr::screen {
 namespace {
