@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "explorer/render_pool.h"
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
 #include "frontend/posix/usable_processors.h"
+#include "numeric/fma_lanes.h"
 #include "numeric/real_arithmetic.h"
 #include "screen/display_refresh.h"
 #include "screen/front_end.h"
@@ -50,9 +52,25 @@ int workers_of(const benchmark::State& state) {
   return asked == 0 ? explorer::render_workers_for(frontend::usable_processors()) : asked;
 }
 
-void BM_WorstFrame(benchmark::State& state, numeric::Backend arithmetic) {
+// The arithmetic a benchmark measures: a backend, and for the software backend the form of its
+// lanes (the integer arithmetic itself, or the fused multiply-add lanes this processor has).
+struct Measured {
+  numeric::Backend backend;
+  numeric::fma_lanes::LaneKind lanes;
+};
+
+// The lanes of `arithmetic` in use while it lives; then the processor's best again.
+struct UsingLanes {
+  explicit UsingLanes(Measured arithmetic) { numeric::fma_lanes::use_lane(arithmetic.lanes); }
+  ~UsingLanes() { numeric::fma_lanes::use_lane(numeric::fma_lanes::best_lane_kind()); }
+  UsingLanes(const UsingLanes&) = delete;
+  UsingLanes& operator=(const UsingLanes&) = delete;
+};
+
+void BM_WorstFrame(benchmark::State& state, Measured arithmetic) {
+  const UsingLanes lanes(arithmetic);
   const BenchRun bench;
-  set_worst_view(arithmetic);
+  set_worst_view(arithmetic.backend);
   explorer::set_render_workers(workers_of(state));
   for (auto _ : state) explorer::render_frame();
   state.counters["workers"] = workers_of(state);
@@ -71,9 +89,10 @@ void BM_StartFrame(benchmark::State& state) {
 // A worst frame stopped by a key at the first pixel of its second piece (the first that the workers
 // compute), until the pool is at rest again: how soon the workers' first pixels come and how soon
 // they drop the rest.
-void BM_KeyStopsWorstFrame(benchmark::State& state, numeric::Backend arithmetic) {
+void BM_KeyStopsWorstFrame(benchmark::State& state, Measured arithmetic) {
+  const UsingLanes lanes(arithmetic);
   BenchRun bench;
-  set_worst_view(arithmetic);
+  set_worst_view(arithmetic.backend);
   explorer::set_render_workers(workers_of(state));
   const std::uint64_t first_pixel_of_second_piece =
       static_cast<std::uint64_t>(explorer::frame_piece(1).column) + 1;
@@ -114,11 +133,18 @@ void BM_PlainBinary64Loop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBinary64Loop)->Unit(benchmark::kMillisecond);
 
-// The backends of the worst frames, by the name their benchmarks carry.
-constexpr std::pair<const char*, numeric::Backend> kFrameBackends[] = {
-    {"native", numeric::Backend::native},
-    {"software", numeric::Backend::software},
-};
+// The arithmetic of the worst frames, by the name their benchmarks carry: software is the integer
+// arithmetic, lane the fused multiply-add lanes this processor has (left out where it has none).
+const std::vector<std::pair<const char*, Measured>> kFrameBackends = [] {
+  using numeric::fma_lanes::LaneKind;
+  const LaneKind best = numeric::fma_lanes::best_lane_kind();
+  std::vector<std::pair<const char*, Measured>> backends{
+      {"native", {numeric::Backend::native, best}},
+      {"software", {numeric::Backend::software, LaneKind::integer}},
+  };
+  if (best != LaneKind::integer) backends.push_back({"lane", {numeric::Backend::software, best}});
+  return backends;
+}();
 
 // Names a script can find: BM_WorstFrame/<backend>/<workers>/real_time, workers 0 for all the
 // processors the process may use. Every frame benchmark is timed on the wall clock, since workers do

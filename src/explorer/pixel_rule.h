@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "explorer/view_state.h"
 #include "numeric/escape_bound.h"
+#include "numeric/fma_lanes.h"
+#include "numeric/soft_arithmetic.h"
 
 namespace velmyr::explorer {
 
@@ -76,14 +79,23 @@ struct PixelRun {
   int c = 0, r = 0, dc = 1, dr = 0, count = 0;
 };
 
+template <class Cancelled>
+bool escape_counts_on_lanes(const ViewState& v, PixelRun run, std::uint8_t* counts, Cancelled&& cancelled,
+                            numeric::fma_lanes::AdvanceBlock advance);
+
 // The escape counts of the pixels of run into counts[0 .. run.count), each exactly what
 // escape_count_with gives, or kFaultingPixel where that would fault. Never faults, and touches
 // nothing but its arguments, so any thread may call it. B::kOrbitsInFlight orbits advance side by
 // side; each finished orbit's place takes the next pixel. cancelled() is asked after each pixel; when
-// it says true the work is dropped and the result is false.
+// it says true the work is dropped and the result is false. The software backend's counts come from
+// the fused multiply-add lanes where the processor has them (the same counts, faster).
 template <class B, class Cancelled>
 [[gnu::noinline]] bool escape_counts_of_run(const ViewState& v, PixelRun run, std::uint8_t* counts,
                                             Cancelled&& cancelled) {
+  if constexpr (std::is_same_v<B, numeric::SoftArithmetic>) {
+    if (const numeric::fma_lanes::AdvanceBlock advance = numeric::fma_lanes::advance_in_use())
+      return escape_counts_on_lanes(v, run, counts, cancelled, advance);
+  }
   constexpr int kLanes = B::kOrbitsInFlight;
   // The lanes, a field per array, so that each lane's values stay apart and the rounds unroll.
   double z_re[kLanes] = {}, z_im[kLanes] = {}, c_re[kLanes] = {}, c_im[kLanes] = {};
@@ -149,3 +161,5 @@ template <class B, class Cancelled>
 }
 
 }  // namespace velmyr::explorer
+
+#include "explorer/pixel_rule_lanes.h"

@@ -1,0 +1,74 @@
+#include "numeric/fma_lanes.h"
+
+#include <atomic>
+
+#include "numeric/fma_lanes_avx2.h"
+#include "numeric/fma_lanes_kernel.h"
+#include "numeric/fma_lanes_scalar_vector.h"
+
+namespace velmyr::numeric::fma_lanes {
+
+namespace {
+
+Stops advance_scalar(Block& block, int stop, std::uint32_t active) {
+  return Kernel<ScalarVector>::advance(block, stop, active);
+}
+
+bool processor_has_avx2_and_fma() {
+#if VELMYR_AVX2_LANES
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+  return false;
+#endif
+}
+
+std::atomic<LaneKind>& lane_setting() {
+  static std::atomic<LaneKind> kind{best_lane_kind()};
+  return kind;
+}
+
+}  // namespace
+
+AdvanceBlock advance_of(LaneKind kind) {
+  switch (kind) {
+    case LaneKind::integer:
+      return nullptr;
+    case LaneKind::scalar:
+      return advance_scalar;
+    case LaneKind::avx2:
+#if VELMYR_AVX2_LANES
+      if (processor_has_avx2_and_fma()) return advance_avx2;
+#endif
+      return nullptr;
+  }
+  return nullptr;
+}
+
+LaneKind best_lane_kind() {
+  if (processor_has_avx2_and_fma()) return LaneKind::avx2;
+    // Where binary64's fused multiply-add is an instruction (aarch64, riscv64 with D), the scalar form
+    // beats the integer arithmetic; elsewhere std::fma may be a slow library routine.
+#if defined(__FP_FAST_FMA)
+  return LaneKind::scalar;
+#else
+  return LaneKind::integer;
+#endif
+}
+
+LaneKind lane_in_use() { return lane_setting().load(std::memory_order_relaxed); }
+AdvanceBlock advance_in_use() { return advance_of(lane_in_use()); }
+void use_lane(LaneKind kind) { lane_setting().store(kind, std::memory_order_relaxed); }
+
+const char* name_of(LaneKind kind) {
+  switch (kind) {
+    case LaneKind::integer:
+      return "integer";
+    case LaneKind::scalar:
+      return "scalar";
+    case LaneKind::avx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+}  // namespace velmyr::numeric::fma_lanes

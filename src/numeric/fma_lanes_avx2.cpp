@@ -1,0 +1,51 @@
+// The lanes on AVX2 with FMA. This unit alone is compiled for those instructions (where the build
+// targets x86-64), and only runs when the processor reports them; it includes nothing whose inline
+// copies another unit could take.
+#include "numeric/fma_lanes_avx2.h"
+
+#if VELMYR_AVX2_LANES
+
+#include <immintrin.h>
+
+#include "numeric/fma_lanes_kernel.h"
+
+namespace velmyr::numeric::fma_lanes {
+namespace {
+
+struct Avx2Vector {
+  using D = __m256d;
+  using M = __m256d;  // all ones or all zeros in each lane
+  static constexpr int kWidth = 4;
+
+  static D set(double v) { return _mm256_set1_pd(v); }
+  static D load(const double* p) { return _mm256_load_pd(p); }
+  static void store(double* p, D v) { _mm256_store_pd(p, v); }
+  static D add(D a, D b) { return _mm256_add_pd(a, b); }
+  static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
+  static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
+  static D fma(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
+  static D neg(D a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
+  static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+  static D exponent_scale(D v) {
+    return _mm256_and_pd(v, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
+  }
+  static M eq(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  static M le(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+  static M negative(D a) { return _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_LT_OQ); }
+  static M and_(M a, M b) { return _mm256_and_pd(a, b); }
+  static M or_(M a, M b) { return _mm256_or_pd(a, b); }
+  static M xor_(M a, M b) { return _mm256_xor_pd(a, b); }
+  static M none() { return _mm256_setzero_pd(); }
+  static D select(M m, D a, D b) { return _mm256_blendv_pd(b, a, m); }
+  static std::uint32_t bits(M m) { return static_cast<std::uint32_t>(_mm256_movemask_pd(m)); }
+};
+
+}  // namespace
+
+Stops advance_avx2(Block& block, int stop, std::uint32_t active) {
+  return Kernel<Avx2Vector>::advance(block, stop, active);
+}
+
+}  // namespace velmyr::numeric::fma_lanes
+
+#endif
