@@ -22,9 +22,11 @@ struct Block {
 // Why advance stopped, as masks of lanes (bit j for lane j). `ended` lanes made their last update:
 // it escaped or reached the stop count. `fallback` lanes could not make their next update here:
 // they hold their old values, for the integer arithmetic to update them and test their escape.
+// `escaped` is the part of `ended` whose last update escaped.
 struct Stops {
   std::uint32_t ended = 0;
   std::uint32_t fallback = 0;
+  std::uint32_t escaped = 0;
 };
 
 // Updates every lane of the block round by round, each round one update and its escape test for

@@ -64,7 +64,7 @@ enum class PlantedFault : int {
   ties_away_from_even,              // C / q odd: ties go to the odd multiple
   product_error_dropped,            // two_product's error term taken as 0
   fast_two_sum,                     // two_sum without the order it needs
-  wide_exponent_gap,                // sums computed up to a gap of 60
+  low_parts_dropped,                // sums of working values leave out al + bl
   narrow_escape_margin,             // the escape test decided down to 2^-60 from 4
   no_working_rounding,              // round64 leaves the pair as it is: stores round once
   real_axis_by_pairs,               // the real axis's signed zeros through the pairs
@@ -81,7 +81,7 @@ struct Kernel {
 
   static constexpr double kOperandMin = 0x1p-300;
   static constexpr double kOperandMax = 0x1p300;
-  static constexpr double kGapRatio = kFault == PlantedFault::wide_exponent_gap ? 0x1p-60 : 0x1p-33;
+  static constexpr double kGapRatio = 0x1p-33;
   static constexpr double kEscapeMargin = kFault == PlantedFault::narrow_escape_margin ? 0x1p-60 : 0x1p-44;
   static constexpr double kResultMin = 0x1p-900;
 
@@ -112,6 +112,7 @@ struct Kernel {
   // a + b for working values.
   [[gnu::always_inline]] static Pair sum64(Pair a, Pair b) {
     const Pair s = two_sum(a.h, b.h);
+    if constexpr (kFault == PlantedFault::low_parts_dropped) return round64(s.h, s.l);
     const Pair x = two_sum(s.h, V::add(s.l, V::add(a.l, b.l)));
     return round64(x.h, x.l);
   }
@@ -203,10 +204,13 @@ struct Kernel {
         x[g] = V::select(u.exact, u.re, x[g]);
         y[g] = V::select(u.exact, u.im, y[g]);
         k[g] = V::add(k[g], V::select(u.exact, V::set(1.0), V::set(0.0)));
-        const M ended = V::and_(u.exact, V::or_(u.escaped, V::eq(k[g], stop_count)));
-        stops.ended |= V::bits(ended) << (g * V::kWidth);
+        const std::uint32_t escaped = V::bits(V::and_(u.exact, u.escaped));
+        const std::uint32_t stopped = V::bits(V::and_(u.exact, V::eq(k[g], stop_count)));
+        stops.escaped |= escaped << (g * V::kWidth);
+        stops.ended |= (escaped | stopped) << (g * V::kWidth);
         stops.fallback |= (~V::bits(u.exact) & kVectorMask) << (g * V::kWidth);
       }
+      stops.escaped &= active;
       stops.ended &= active;
       stops.fallback &= active;
     }
