@@ -16,6 +16,8 @@ Stops advance_scalar(Block& block, int stop, std::uint32_t active) {
 
 bool processor_has_avx2_and_fma() {
 #if VELMYR_AVX2_LANES
+  // Also asked from static constructors, which may run before the compiler's own has read cpuid.
+  __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
   return false;
