@@ -9,39 +9,90 @@ namespace velmyr::explorer {
 
 namespace {
 
-// One worker: sleeps until a piece is handed out, computes it with its own copies of the frame's view
-// and backend, and hands the counts over unless the frame has ended meanwhile.
+// How many times a thread with nothing to do looks again, giving way to other threads between
+// looks, before it sleeps: about as long as the gap between frames drawn back to back, and far below
+// what a frame costs, so that a waiting thread wakes at once without keeping a processor.
+constexpr int kLooksBeforeSleeping = 64;
+
+std::uint64_t generation_of(std::uint64_t claim) { return claim >> RenderPool::kPieceBits; }
+int piece_of(std::uint64_t claim) { return static_cast<int>(claim & RenderPool::kPieceMask); }
+std::uint64_t claim_of(std::uint64_t generation, int piece) {
+  return (generation << RenderPool::kPieceBits) | static_cast<std::uint64_t>(piece);
+}
+
+bool pieces_left(const RenderPool& pool) {
+  return piece_of(pool.claim.load(std::memory_order_relaxed)) < kFramePieces;
+}
+
+// Takes the next piece of frame `generation`; false when that frame has none left or has ended.
+bool take_piece(RenderPool& pool, std::uint64_t generation, int& piece) {
+  std::uint64_t claim = pool.claim.load(std::memory_order_relaxed);
+  for (;;) {
+    if (generation_of(claim) != generation || piece_of(claim) >= kFramePieces) return false;
+    if (pool.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_relaxed)) {
+      piece = piece_of(claim);
+      return true;
+    }
+  }
+}
+
+template <class Cancelled>
+bool compute_piece(const ViewState& view, numeric::Backend backend, int piece, std::uint8_t* counts,
+                   Cancelled&& cancelled) {
+  const FramePiece where = frame_piece(piece);
+  return numeric::with_backend(backend, [&](auto b) {
+    return escape_counts_of_run<decltype(b)>(view, PixelRun{where.column, where.row, 1, 0, where.count},
+                                             counts, cancelled);
+  });
+}
+
+// The pieces of frame `generation` that this worker takes, computed until none is left or the frame
+// ends.
+void work_on_frame(RenderPool& pool, std::uint64_t generation, const ViewState& view,
+                   numeric::Backend backend, std::array<std::uint8_t, kPictureColumns>& counts) {
+  const auto cancelled = [&] { return pool.live_generation.load(std::memory_order_relaxed) != generation; };
+  int piece = 0;
+  while (take_piece(pool, generation, piece)) {
+    if (!compute_piece(view, backend, piece, counts.data(), cancelled)) return;
+    const FramePiece where = frame_piece(piece);
+    std::copy_n(counts.begin(), where.count,
+                pool.counts[static_cast<std::size_t>(where.row)].begin() + where.column);
+    // The mark is seen after the counts; and either this thread sees the explorer's thread waiting
+    // for the piece or that thread sees the mark before it sleeps (both sides are sequentially
+    // consistent).
+    pool.ready[static_cast<std::size_t>(piece)].store(generation, std::memory_order_seq_cst);
+    if (pool.awaited_piece.load(std::memory_order_seq_cst) == piece) {
+      const std::lock_guard lock(pool.mutex);
+      pool.piece_done.notify_one();
+    }
+  }
+}
+
+// One worker: sleeps until a frame has pieces to take, works on it with its own copies of the
+// frame's view and backend, and looks for the next frame for a while before it sleeps again.
 void work(RenderPool& pool) {
   // The processor's arithmetic settings belong to each thread.
   numeric::load_arithmetic_settings();
   std::array<std::uint8_t, kPictureColumns> counts{};  // this worker's own
   std::unique_lock lock(pool.mutex);
   for (;;) {
-    pool.work_ready.wait(lock, [&] { return pool.stopping || pool.next_piece < kFramePieces; });
+    if (!pool.stopping && !pieces_left(pool)) {
+      lock.unlock();
+      for (int look = 0; look < kLooksBeforeSleeping && !pieces_left(pool); ++look) std::this_thread::yield();
+      lock.lock();
+      pool.work_ready.wait(lock, [&] { return pool.stopping || pieces_left(pool); });
+    }
     if (pool.stopping) return;
-    const int piece = pool.next_piece++;
-    // Workers wake one another, one at a time while pieces are left, rather than all at once.
-    if (pool.next_piece < kFramePieces) pool.work_ready.notify_one();
-    const FramePiece where = frame_piece(piece);
+    // A frame starts and ends under the lock, so its generation, view and backend go together.
     const std::uint64_t generation = pool.generation;
     const ViewState view = pool.view;
     const numeric::Backend backend = pool.backend;
-    ++pool.busy;
+    ++pool.workers_in_frame;
     lock.unlock();
-    const bool finished = numeric::with_backend(backend, [&](auto b) {
-      return escape_counts_of_run<decltype(b)>(
-          view, PixelRun{where.column, where.row, 1, 0, where.count}, counts.data(),
-          [&] { return pool.live_generation.load(std::memory_order_relaxed) != generation; });
-    });
+    work_on_frame(pool, generation, view, backend, counts);
     lock.lock();
-    --pool.busy;
-    if (finished && generation == pool.generation) {
-      std::copy_n(counts.begin(), where.count,
-                  pool.counts[static_cast<std::size_t>(where.row)].begin() + where.column);
-      pool.piece_ready[static_cast<std::size_t>(piece)] = true;
-      if (pool.awaited_piece == piece) pool.piece_done.notify_one();
-    }
-    if (pool.busy == 0) pool.rested.notify_all();
+    // Pieces left now are a newer frame's: this one's are all taken, or it has ended.
+    if (--pool.workers_in_frame == 0) pool.rested.notify_all();
   }
 }
 
@@ -95,12 +146,12 @@ int start_render_workers() {
 
 FrameInFlight::FrameInFlight(const ViewState& view, numeric::Backend backend, int first_piece) {
   RenderPool& pool = render_pool();
-  const std::lock_guard lock(pool.mutex);
+  std::unique_lock lock(pool.mutex);
+  pool.rested.wait(lock, [&] { return pool.workers_in_frame == 0; });
   pool.view = view;
   pool.backend = backend;
-  pool.piece_ready.fill(false);
-  pool.next_piece = first_piece;
-  pool.work_ready.notify_one();
+  pool.claim.store(claim_of(pool.generation, first_piece), std::memory_order_relaxed);
+  pool.work_ready.notify_all();
 }
 
 FrameInFlight::~FrameInFlight() {
@@ -108,27 +159,41 @@ FrameInFlight::~FrameInFlight() {
   const std::lock_guard lock(pool.mutex);
   ++pool.generation;
   pool.live_generation.store(pool.generation, std::memory_order_relaxed);
-  pool.next_piece = kFramePieces;
-  pool.awaited_piece = -1;
+  pool.claim.store(claim_of(pool.generation, kFramePieces), std::memory_order_relaxed);
+  pool.awaited_piece.store(-1, std::memory_order_relaxed);
 }
 
-const std::uint8_t* wait_for_piece(int piece) {
+const std::uint8_t* counts_of_piece(int piece, std::array<std::uint8_t, kPictureColumns>& own) {
   RenderPool& pool = render_pool();
-  std::unique_lock lock(pool.mutex);
   const auto index = static_cast<std::size_t>(piece);
-  if (!pool.piece_ready[index]) {
-    pool.awaited_piece = piece;
-    pool.piece_done.wait(lock, [&] { return pool.piece_ready[index]; });
-    pool.awaited_piece = -1;
-  }
+  // The frame in flight is this thread's, so its generation and view stay as they are meanwhile.
+  const std::uint64_t generation = pool.generation;
+  const auto ready = [&] { return pool.ready[index].load(std::memory_order_acquire) == generation; };
+  const auto take_it_here = [&] {
+    std::uint64_t claim = claim_of(generation, piece);
+    return pool.claim.compare_exchange_strong(claim, claim + 1, std::memory_order_relaxed);
+  };
   const FramePiece where = frame_piece(piece);
-  return pool.counts[static_cast<std::size_t>(where.row)].data() + where.column;
+  const std::uint8_t* const pooled = pool.counts[static_cast<std::size_t>(where.row)].data() + where.column;
+  for (int look = 0; look < kLooksBeforeSleeping; ++look) {
+    if (ready()) return pooled;
+    if (take_it_here()) {
+      compute_piece(pool.view, pool.backend, piece, own.data(), [] { return false; });
+      return own.data();
+    }
+    std::this_thread::yield();
+  }
+  std::unique_lock lock(pool.mutex);
+  pool.awaited_piece.store(piece, std::memory_order_seq_cst);
+  while (pool.ready[index].load(std::memory_order_seq_cst) != generation) pool.piece_done.wait(lock);
+  pool.awaited_piece.store(-1, std::memory_order_relaxed);
+  return pooled;
 }
 
 void wait_for_rest() {
   RenderPool& pool = render_pool();
   std::unique_lock lock(pool.mutex);
-  pool.rested.wait(lock, [&] { return pool.busy == 0; });
+  pool.rested.wait(lock, [&] { return pool.workers_in_frame == 0; });
 }
 
 }  // namespace velmyr::explorer

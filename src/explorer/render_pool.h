@@ -46,31 +46,51 @@ int default_render_workers();
 
 // The worker threads that compute a full frame's escape counts, piece by piece in order, ahead of
 // the explorer's thread, which writes them to the screen. One in each run. A worker reads only its own
-// copy of the frame's view and backend, computes a piece into a buffer of its own, and hands it over
-// under the mutex; it never touches the screen, the key queue, the view, the run state or the
-// arithmetic's record, and never calls anything that raises (a pixel that would fault is handed over
-// as kFaultingPixel). The explorer's thread sleeps while it waits for a piece; idle workers sleep.
+// copy of the frame's view and backend, computes a piece into a buffer of its own, copies it into
+// `counts` and marks it ready; it never touches the screen, the key queue, the view, the run state or
+// the arithmetic's record, and never calls anything that raises (a pixel that would fault is handed
+// over as kFaultingPixel).
+//
+// Pieces are taken and handed over without the lock: a worker takes the next piece from `claim`
+// and, once its counts are in place, stamps the piece's ready mark with the frame's generation. The
+// mutex is taken once per frame by each worker, and by the explorer's thread only when the piece it
+// needs is still being computed: it then sleeps until that piece, and only that piece, is ready. A
+// piece that nobody has taken yet when the explorer's thread needs it is computed by that thread
+// itself. Idle workers sleep; a frame starts only when every worker has left the one before, so that
+// the counts of one piece are only ever written by one worker of the frame in hand.
 //
 // With one worker there are no threads: the explorer's thread computes every count itself.
 struct RenderPool {
+  // `claim` holds the generation of the frame in hand above the next piece to take
+  // (kPieceBits bits); the next piece is kFramePieces when there is none left.
+  static constexpr int kPieceBits = 16;
+  static constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kPieceBits) - 1;
+  static_assert(kFramePieces < kPieceMask);
+
   std::mutex mutex;
-  // From here to `counts`, guarded by mutex.
+  // From here to `workers_in_frame`, guarded by mutex.
   std::condition_variable work_ready;  // idle workers sleep here
   std::condition_variable piece_done;  // the explorer's thread sleeps here for awaited_piece
-  std::condition_variable rested;      // busy fell to 0
+  std::condition_variable rested;      // workers_in_frame fell to 0
   bool stopping = false;               // the threads are to end
-  // The frame in hand. A worker's piece counts only if the generation it started under is still the
-  // pool's: ending a frame bumps it, and every piece of older work is then dropped.
-  std::uint64_t generation = 0;
+  // The frame in hand. A piece counts only if the generation it was computed under is still the
+  // pool's: ending a frame bumps it, and every piece of older work is then dropped. Generation 0 is
+  // never a frame's, so that no ready mark holds it.
+  std::uint64_t generation = 1;
   ViewState view;
   numeric::Backend backend = numeric::Backend::software;
-  int next_piece = kFramePieces;  // the next piece to hand out; kFramePieces when there is none
-  int awaited_piece = -1;         // the piece the explorer's thread waits for, -1 when it does not
-  int busy = 0;                   // workers computing a piece
-  std::array<bool, kFramePieces> piece_ready{};
-  std::array<std::array<std::uint8_t, kPictureColumns>, kPictureRows> counts{};
-  // The generation again, read by computing workers without the lock after every pixel.
-  std::atomic<std::uint64_t> live_generation{0};
+  int workers_in_frame = 0;  // workers between taking a frame and leaving it
+
+  // Without the lock. Each on a cache line of its own: `claim` changes with every piece taken, the
+  // other two are read after every pixel or piece and change only between frames or while the
+  // explorer's thread sleeps.
+  alignas(64) std::atomic<std::uint64_t> claim{(std::uint64_t{1} << kPieceBits) | kFramePieces};
+  alignas(64) std::atomic<std::uint64_t> live_generation{1};
+  alignas(64) std::atomic<int> awaited_piece{-1};  // -1 when the explorer's thread does not sleep
+  // The generation whose counts `counts` holds, per piece; written after the counts (release).
+  alignas(64) std::array<std::atomic<std::uint64_t>, kFramePieces> ready{};
+  alignas(64) std::array<std::array<std::uint8_t, kPictureColumns>, kPictureRows> counts{};
+
   // The explorer's thread alone reads and changes these two.
   int wanted_workers = default_render_workers();
   std::vector<std::thread> workers;
@@ -94,8 +114,8 @@ int render_workers();
 int start_render_workers();
 
 // A full frame handed to the running workers for as long as it lives: its pieces from first_piece on
-// are computed in order, ahead of wait_for_piece. Ending it, also by an exception, drops the work still in
-// hand.
+// are computed in order, ahead of counts_of_piece. Starting it waits for the workers to leave the
+// frame before; ending it, also by an exception, drops the work still in hand.
 struct FrameInFlight {
   FrameInFlight(const ViewState& view, numeric::Backend backend, int first_piece);
   ~FrameInFlight();
@@ -103,11 +123,12 @@ struct FrameInFlight {
   FrameInFlight& operator=(const FrameInFlight&) = delete;
 };
 
-// Blocks until piece `piece` of the frame in flight is computed; the counts of its pixels, 1..255 or
-// kFaultingPixel.
-const std::uint8_t* wait_for_piece(int piece);
+// The counts of piece `piece` of the frame in flight, 1..255 or kFaultingPixel: the workers', once
+// ready, or computed into `own` on this thread when no worker has taken the piece yet. Pieces are
+// asked for in order.
+const std::uint8_t* counts_of_piece(int piece, std::array<std::uint8_t, kPictureColumns>& own);
 
-// Blocks until no worker is computing (for tests and benchmarks: the pool is at rest).
+// Blocks until no worker is in a frame (for tests and benchmarks: the pool is at rest).
 void wait_for_rest();
 
 }  // namespace velmyr::explorer

@@ -63,7 +63,7 @@ void render_frame() {
     if (render_workers() > 1 && start_render_workers() > 0) {
       const FrameInFlight frame{v, backend, 1};
       for (int p = 1; p < kFramePieces; ++p) {
-        if (finish_piece(p, wait_for_piece(p))) return;
+        if (finish_piece(p, counts_of_piece(p, counts))) return;
       }
       return;
     }

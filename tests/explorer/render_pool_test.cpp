@@ -71,11 +71,16 @@ ViewState mixed_view(std::int16_t limit) {
   return v;
 }
 
-// Pixel counts after which a key stops the frame: the first pixels, the ends of the first row's
-// pieces and of rows, the last pixel, and a spread between.
+// Pixel counts after which a key stops the frame: the first pixels, the first and last pixel of
+// each of the first pieces, the ends of rows, the last pixel, and a spread between.
 std::vector<int> interruption_points() {
-  std::vector<int> points = {1,   2,   3,   4,   5,   8,   9,     16,    64,    128,   129,   199,
-                             200, 201, 300, 399, 400, 401, 12345, 20000, 20100, 39800, 39999, 40000};
+  std::vector<int> points = {1, 2, 3, 199, 200, 201, 399, 400, 401, 12345, 20000, 20100, 39800, 39999, 40000};
+  for (int p = 0; p < kFirstRowPieces + 6; ++p) {
+    const FramePiece piece = frame_piece(p);
+    const int first = piece.row * kPictureColumns + piece.column + 1;
+    points.push_back(first);
+    points.push_back(first + piece.count - 1);
+  }
   std::mt19937 random(11);
   std::uniform_int_distribution<int> any(1, kPixels);
   for (int i = 0; i < 8; ++i) points.push_back(any(random));
@@ -160,6 +165,32 @@ TEST_F(FrameTest, EveryNumberOfWorkersDrawsTheSamePicture) {
   EXPECT_EQ(screen_after(kManyWorkers, numeric::Backend::software, view, 0), one);
 }
 
+// Frames one after the other, each stopped by a key somewhere or drawn in full, with no wait for
+// the workers in between: a new frame never takes counts of the one before, whose workers may still be
+// dropping their pieces when it starts.
+TEST_F(FrameTest, FramesBackToBackTakeNothingOfTheFrameBefore) {
+  const ViewState views[] = {mixed_view(90), mixed_view(40)};
+  std::vector<std::uint8_t> full[2];
+  for (int i = 0; i < 2; ++i) full[i] = screen_after(1, numeric::Backend::native, views[i], 0);
+  ASSERT_NE(full[0], full[1]);
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> any(0, kPixels);
+  for (int workers : {2, kManyWorkers}) {
+    set_render_workers(workers);
+    for (int frame = 0; frame < 40; ++frame) {
+      const int which = frame % 2;
+      const int written = frame % 5 == 4 ? 0 : any(random);
+      prepare(workers, numeric::Backend::native, views[which], static_cast<std::uint64_t>(written));
+      render_frame();
+      const auto& memory = screen::screen_state().memory;
+      ASSERT_EQ(std::vector<std::uint8_t>(memory.begin(), memory.end()),
+                written == 0 ? full[which] : stopped_after(full[which], written))
+          << workers << " workers, frame " << frame << ", key after pixel " << written;
+    }
+  }
+  wait_for_rest();
+}
+
 // A key at the first pixel of the worst frame: the workers drop their pieces and rest, and the pool
 // serves the next frame in full.
 TEST_F(FrameTest, AStoppedFrameLeavesThePoolAtRestAndReady) {
@@ -173,8 +204,8 @@ TEST_F(FrameTest, AStoppedFrameLeavesThePoolAtRestAndReady) {
     EXPECT_EQ(stopped[0], 255);
     EXPECT_EQ(stopped[1], kUntouched);
     const std::lock_guard lock(render_pool().mutex);
-    EXPECT_EQ(render_pool().busy, 0);
-    EXPECT_EQ(render_pool().next_piece, kFramePieces);
+    EXPECT_EQ(render_pool().workers_in_frame, 0);
+    EXPECT_EQ(render_pool().claim.load() & RenderPool::kPieceMask, static_cast<std::uint64_t>(kFramePieces));
   }
   const std::vector<std::uint8_t> full = screen_after(kManyWorkers, numeric::Backend::native, worst, 0);
   for (int p = 0; p < kPixels; ++p) ASSERT_EQ(full[screen_offset(p)], 255) << p;
