@@ -4,7 +4,9 @@
 
 #include "explorer/palette_ramp.h"
 #include "explorer/panning.h"
+#include "explorer/place_text.h"
 #include "explorer/renderers.h"
+#include "explorer/run.h"
 #include "explorer/status_panel.h"
 #include "explorer/thread_setting.h"
 #include "explorer/view_state.h"
@@ -29,64 +31,101 @@ double over(double a, double b) { return n::store(n::div(n::load(a), n::load(b))
 
 constexpr std::uint8_t kEscape = 27;
 
+void tell_place(const ViewState& v) { screen::display().show_place(place_text(v)); }
+
+// Takes the limit to a place's limit as the limit keys would, one ramp per step, so that the palette
+// entries above the new limit are those of a run that pressed "." or "," straight to it.
+void step_limit_to(ViewState& v, std::int16_t limit) {
+  while (v.limit != limit) {
+    v.limit = static_cast<std::int16_t>(v.limit < limit ? v.limit + 1 : v.limit - 1);
+    apply_palette_ramp();
+  }
+}
+
+// A place the user asked for during the run: the limit keys' ramps to its limit, then its view and
+// picture. Its text was read by the front end already; read again here, it cannot be refused.
+void go_to_requested_place(ViewState& v, const std::string& text) {
+  const PlaceReading reading = read_place(text);
+  if (!reading.view) return;
+  n::at_site(15);
+  step_limit_to(v, reading.view->limit);
+  v = *reading.view;
+  tell_place(v);
+  render_frame();
+}
+
 }  // namespace
 
 [[noreturn]] void run_explorer() {
   const n::ProcedureScope scope{n::CodeUnit::main_program};
+  const ViewState start = current_run().start_place.value_or(ViewState{});
   ViewState& v = view_state();
   v.limit = 15;
   n::at_site(1);
   screen::set_screen_mode(13);
   n::at_site(2);
   apply_palette_ramp();
-  v.zoom = 100.0;
-  v.step = kInitialStep;
-  v.centre_re = 0.0;
-  v.centre_im = 0.0;
+  step_limit_to(v, start.limit);
+  v.zoom = start.zoom;
+  v.step = start.step;
+  v.centre_re = start.centre_re;
+  v.centre_im = start.centre_im;
+  tell_place(v);
   n::at_site(3);
   render_frame();
 
   for (;;) {
     n::at_site(4);
     const screen::KeyText key = screen::poll_key();
+    if (key.empty()) {
+      if (const std::string place = screen::take_requested_place(); !place.empty())
+        go_to_requested_place(v, place);
+    }
     if (key.length == 1) {
       switch (static_cast<std::uint8_t>(key.bytes[0])) {
         case '8':
           n::at_site(5);
           v.centre_im = minus(v.centre_im, v.step);
+          tell_place(v);
           pan_view(PanDirection::up);
           break;
         case '5':
           n::at_site(6);
           v.centre_im = plus(v.centre_im, v.step);
+          tell_place(v);
           pan_view(PanDirection::down);
           break;
         case '4':
           n::at_site(7);
           v.centre_re = minus(v.centre_re, v.step);
+          tell_place(v);
           pan_view(PanDirection::left);
           break;
         case '6':
           n::at_site(8);
           v.centre_re = plus(v.centre_re, v.step);
+          tell_place(v);
           pan_view(PanDirection::right);
           break;
         case '+':
           n::at_site(9);
           v.step = over(v.step, 2.0);
           v.zoom = times(v.zoom, 2.0);
+          tell_place(v);
           render_frame();
           break;
         case '-':
           n::at_site(10);
           v.step = times(v.step, 2.0);
           v.zoom = over(v.zoom, 2.0);
+          tell_place(v);
           render_frame();
           break;
         case '.':
           n::at_site(11);
           v.limit = static_cast<std::int16_t>(v.limit + 1);
           if (v.limit == 255) v.limit = 254;
+          tell_place(v);
           apply_palette_ramp();
           render_frame();
           break;
@@ -94,6 +133,7 @@ constexpr std::uint8_t kEscape = 27;
           n::at_site(12);
           v.limit = static_cast<std::int16_t>(v.limit - 1);
           if (v.limit == 0) v.limit = 1;
+          tell_place(v);
           apply_palette_ramp();
           render_frame();
           break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "explorer/panning.h"
 #include "explorer/render_pool.h"
 #include "explorer/view_state.h"
@@ -23,6 +25,8 @@ class Run : public screen::ScreenRun {
   void make_current();
 
   ViewState view;
+  // Where the run starts instead of the usual start view and limit: a place read and found good.
+  std::optional<ViewState> start_place;
   BlockBuffer block_buffer{};
   // Last, so that its threads are stopped and joined before anything else of the run goes.
   RenderPool render_pool;

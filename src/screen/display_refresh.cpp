@@ -19,6 +19,9 @@ void pump_display_events() {
       case DisplayEvent::Kind::lost:
         k.display_lost = true;
         break;
+      case DisplayEvent::Kind::place:
+        k.requested_place = event->place;
+        break;
     }
   }
 }

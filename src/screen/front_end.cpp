@@ -6,6 +6,8 @@
 
 namespace velmyr::screen {
 
+void Display::show_place(std::string_view) {}
+
 void Console::sleep_ms(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::uint64_t Console::now_ms() {

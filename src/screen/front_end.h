@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "screen/key_event.h"
 #include "screen/screen_run.h"
@@ -11,11 +12,16 @@
 namespace velmyr::screen {
 
 // What a display hands back from its event pump: a key press, the user's request to close the
-// window, or the loss of the display itself (its server went away).
+// window, the loss of the display itself (its server went away), or the user's request to go to a
+// place (a picture dropped on the window), whose text the front end has read and found good.
 struct DisplayEvent {
-  enum class Kind : std::uint8_t { key, close, lost };
+  enum class Kind : std::uint8_t { key, close, lost, place };
+  DisplayEvent() = default;
+  DisplayEvent(Kind k, KeyEvent key_event = {}, std::string place_text = {})
+      : kind(k), key(key_event), place(std::move(place_text)) {}
   Kind kind = Kind::key;
   KeyEvent key;
+  std::string place;  // the place's text, for Kind::place
   friend bool operator==(const DisplayEvent&, const DisplayEvent&) = default;
 };
 
@@ -34,6 +40,9 @@ class Display {
   virtual std::optional<DisplayEvent> next_event() = 0;
   // Rests until an event may be waiting or `timeout_ms` has passed, whichever comes first.
   virtual void wait_event(std::uint32_t timeout_ms) = 0;
+  // The view's place (its text) after every change of view, for the front end's saved pictures and
+  // addresses; a display that keeps none ignores it.
+  virtual void show_place(std::string_view place_text);
 };
 
 // The process's surroundings: standard input and output, the terminal's modes and break key, the

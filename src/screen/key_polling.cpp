@@ -1,5 +1,7 @@
 #include "screen/key_polling.h"
 
+#include <utility>
+
 #include "numeric/error_reports.h"
 #include "screen/display_refresh.h"
 #include "screen/front_end.h"
@@ -67,6 +69,8 @@ KeyText redirected_input_key() {
 }  // namespace
 
 bool is_passed_scan_code(std::uint8_t scan_code) { return kPassedScanCodes[scan_code]; }
+
+std::string take_requested_place() { return std::exchange(keyboard_state().requested_place, {}); }
 
 KeyText poll_key() {
   KeyboardState& k = keyboard_state();

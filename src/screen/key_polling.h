@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "screen/key_event.h"
@@ -25,6 +26,9 @@ struct KeyText {
 inline constexpr std::uint32_t kPollsPerPump = 64;
 
 bool is_passed_scan_code(std::uint8_t scan_code);
+
+// The text of the place the user asked to go to, taken; empty when none waits.
+std::string take_requested_place();
 
 // While a window shows, redirected input is waited for in slices this long, so that the window stays
 // current and its close button answers while no byte comes.

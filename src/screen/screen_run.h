@@ -72,6 +72,8 @@ struct KeyboardState {
   bool close_requested = false;
   // The display went away under the run: the next poll ends it with a report.
   bool display_lost = false;
+  // The place the user asked to go to last (its text), until the explorer takes it; empty: none.
+  std::string requested_place;
 };
 
 // The one refresh timer of the run: when the display last took in events and last showed the screen.

@@ -8,6 +8,15 @@ void HeadlessFrontEnd::type(std::string_view keys) {
   for (char c : keys) script.push_back({screen::KeyEvent{static_cast<std::uint8_t>(c), 0}});
 }
 
+void HeadlessFrontEnd::request_place(std::string text) {
+  pending_.push_back({DisplayEvent::Kind::place, {}, std::move(text)});
+}
+
+void HeadlessFrontEnd::show_place(std::string_view place_text) {
+  if (places_told++ == 0) first_place.assign(place_text);
+  last_place.assign(place_text);
+}
+
 bool HeadlessFrontEnd::open(std::string& why_not) {
   if (!display_available) {
     why_not = no_display_reason;

@@ -57,8 +57,14 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   std::function<void()> on_idle_wait;
   std::uint64_t clock_ms = 0;
 
+  // The first and the last place the program told, and how many it told (kept small for long runs).
+  std::string first_place, last_place;
+  std::uint64_t places_told = 0;
+
   // Pushes a plain character key step: one event per character.
   void type(std::string_view keys);
+  // The user asks to go to the place `text` (as a dropped picture does); handed over at the next pump.
+  void request_place(std::string text);
 
   // Display.
   bool open(std::string& why_not) override;
@@ -66,6 +72,7 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   void present(const screen::ScreenState& screen, std::string_view console_text) override;
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
+  void show_place(std::string_view place_text) override;
 
   // Console.
   bool input_is_terminal() override { return input_terminal; }

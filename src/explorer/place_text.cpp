@@ -1,0 +1,219 @@
+#include "explorer/place_text.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace velmyr::explorer {
+
+namespace {
+
+constexpr std::string_view kFieldsInOrder =
+    "the place's fields should be velmyr=1&re=...&im=...&zoom=...&step=...&limit=..., in this order";
+constexpr std::string_view kVersionName = "velmyr=";
+constexpr std::array<std::string_view, 5> kFieldNames = {"re", "im", "zoom", "step", "limit"};
+constexpr double kStartZoom = 100.0;
+
+// A field's text as it may stand in a message: printable ASCII only, so the refusal stays one line.
+std::string shown(std::string_view text) {
+  std::string out;
+  for (const char c : text) out += (c >= ' ' && c <= '~') ? c : '?';
+  return out;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (const char c : s)
+    if (!is_digit(c)) return false;
+  return true;
+}
+
+// A decimal number as shortest_decimal writes it: -?digits(.digits)?(e[+-]?digits)?, where the
+// integer part has no leading zero.
+bool is_decimal_number(std::string_view s) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < s.size() && is_digit(s[i])) ++i;
+    return i - from;
+  };
+  if (i < s.size() && s[i] == '-') ++i;
+  const std::size_t integer_from = i;
+  const std::size_t integer_digits = digits();
+  if (integer_digits == 0 || (integer_digits > 1 && s[integer_from] == '0')) return false;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    if (digits() == 0) return false;
+  }
+  if (i < s.size() && s[i] == 'e') {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == s.size();
+}
+
+bool names_infinity_or_nan(std::string_view s) {
+  std::string lower;
+  for (const char c : s.substr(s.starts_with('-') || s.starts_with('+') ? 1 : 0))
+    lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return lower == "inf" || lower == "infinity" || lower == "nan";
+}
+
+struct NumberReading {
+  double value = 0.0;
+  std::string refusal;
+};
+
+// strtod of the C locale rounds correctly; the grammar above admits nothing that depends on a locale.
+NumberReading read_number(std::string_view name, std::string_view text) {
+  const std::string field = std::string(name) + "=" + shown(text);
+  if (names_infinity_or_nan(text)) return {0.0, field + " is not a finite number"};
+  if (!is_decimal_number(text)) return {0.0, field + " is not a decimal number"};
+  const std::string copy(text);
+  const double value = std::strtod(copy.c_str(), nullptr);
+  if (!std::isfinite(value)) return {0.0, field + " is not a finite number"};
+  return {value, {}};
+}
+
+std::vector<std::string_view> split_fields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    const std::size_t end = text.find('&');
+    fields.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return fields;
+    text.remove_prefix(end + 1);
+  }
+}
+
+PlaceReading refused(std::string why) { return {std::nullopt, std::move(why)}; }
+
+}  // namespace
+
+std::optional<double> zoom_of_step(double step) {
+  if (!std::isfinite(step) || !(step > 0.0)) return std::nullopt;
+  // ilogb gives a subnormal's true exponent, so n is the number of halvings for every positive step.
+  const int n = std::ilogb(kInitialStep) - std::ilogb(step);
+  if (n > kMostZoomIns || n < -kMostZoomOuts) return std::nullopt;
+  // Within that range both scalings are exact: the start step has 24 significant bits and the start
+  // zoom 5, so neither loses a bit even where it is subnormal.
+  if (std::ldexp(kInitialStep, -n) != step) return std::nullopt;
+  return std::ldexp(kStartZoom, n);
+}
+
+std::string shortest_decimal(double value) {
+  // The fewest significant digits that read back as the value, from the C library's correctly
+  // rounded conversions ("d.ddde+XX"). 17 always do, and a count that does is followed by counts that
+  // do, so the fewest is found by halving the range.
+  std::array<char, 40> buffer{};
+  auto write = [&](int digits) { std::snprintf(buffer.data(), buffer.size(), "%.*e", digits - 1, value); };
+  int fewest = 17;
+  for (int low = 1; low < fewest;) {
+    const int mid = (low + fewest) / 2;
+    write(mid);
+    if (std::strtod(buffer.data(), nullptr) == value) {
+      fewest = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  write(fewest);
+  const std::string e_form(buffer.data());
+  const bool negative = e_form[0] == '-';
+  const std::size_t e_at = e_form.find('e');
+  std::string significant;
+  for (std::size_t i = negative ? 1 : 0; i < e_at; ++i)
+    if (e_form[i] != '.') significant += e_form[i];
+  const int exponent = std::atoi(e_form.c_str() + e_at + 1);
+  const int count = static_cast<int>(significant.size());
+
+  // Both layouts, the shorter kept and the plain one on a tie: "0.00125" and "1.25e-08", "51200" and
+  // "1e+300".
+  std::string scientific = significant.substr(0, 1);
+  if (count > 1) scientific += "." + significant.substr(1);
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  scientific +=
+      std::string(exponent < 0 ? "e-" : "e+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+  std::string plain;
+  if (exponent < 0) {
+    plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + significant;
+  } else if (exponent + 1 >= count) {
+    // A whole number: all its digits, exact, as the plain layout of the same value has them; only
+    // when they are few enough to be kept (the buffer holds them then).
+    if (static_cast<std::size_t>(exponent) + 1 > scientific.size()) return (negative ? "-" : "") + scientific;
+    std::snprintf(buffer.data(), buffer.size(), "%.0f", std::fabs(value));
+    plain = buffer.data();
+  } else {
+    plain = significant.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+            significant.substr(static_cast<std::size_t>(exponent + 1));
+  }
+  return (negative ? "-" : "") + (plain.size() <= scientific.size() ? plain : scientific);
+}
+
+std::string place_text(const ViewState& view) {
+  return std::string(kPlaceVersionField) + "&re=" + shortest_decimal(view.centre_re) +
+         "&im=" + shortest_decimal(view.centre_im) + "&zoom=" + shortest_decimal(view.zoom) +
+         "&step=" + shortest_decimal(view.step) + "&limit=" + std::to_string(view.limit);
+}
+
+PlaceReading read_place(std::string_view text) {
+  if (text.size() > kPlaceTextMaxLength)
+    return refused("the place is longer than " + std::to_string(kPlaceTextMaxLength) + " characters");
+  const std::vector<std::string_view> fields = split_fields(text);
+  if (!fields[0].starts_with(kVersionName))
+    return refused("it is not a Velmyr place, which begins with " + std::string(kPlaceVersionField) + "&");
+  const std::string_view version = fields[0].substr(kVersionName.size());
+  if (!all_digits(version))
+    return refused("it is not a Velmyr place, which begins with " + std::string(kPlaceVersionField) + "&");
+  if (fields[0] != kPlaceVersionField)
+    return refused("it is a place of another version (velmyr=" + std::string(version) +
+                   "); this explorer reads " + std::string(kPlaceVersionField));
+  if (fields.size() != kFieldNames.size() + 1) return refused(std::string(kFieldsInOrder));
+  std::array<std::string_view, kFieldNames.size()> values{};
+  for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
+    const std::string_view field = fields[i + 1];
+    const std::string_view name = kFieldNames[i];
+    if (!field.starts_with(name) || field.size() == name.size() || field[name.size()] != '=')
+      return refused(std::string(kFieldsInOrder));
+    values[i] = field.substr(name.size() + 1);
+  }
+
+  ViewState view;
+  std::array<double*, 4> targets = {&view.centre_re, &view.centre_im, &view.zoom, &view.step};
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    NumberReading number = read_number(kFieldNames[i], values[i]);
+    if (!number.refusal.empty()) return refused(std::move(number.refusal));
+    *targets[i] = number.value;
+  }
+  const std::string step_field = "step=" + shown(values[3]);
+  if (!(view.step > 0.0)) return refused(step_field + " is not greater than 0");
+  const std::string_view limit = values[4];
+  const bool limit_in_range =
+      all_digits(limit) && limit.size() <= 3 && limit[0] != '0' && std::stoi(std::string(limit)) <= 254;
+  if (!limit_in_range) return refused("limit=" + shown(limit) + " is not a whole number from 1 to 254");
+  view.limit = static_cast<std::int16_t>(std::stoi(std::string(limit)));
+
+  const std::optional<double> zoom = zoom_of_step(view.step);
+  if (!zoom)
+    return refused(step_field + " is not the start step " + shortest_decimal(kInitialStep) +
+                   " halved at most " + std::to_string(kMostZoomIns) + " times or doubled at most " +
+                   std::to_string(kMostZoomOuts) + " times");
+  if (*zoom != view.zoom)
+    return refused("zoom=" + shown(values[2]) + " does not belong with " + step_field + ", whose zoom is " +
+                   shortest_decimal(*zoom));
+  return {view, {}};
+}
+
+std::string place_description(const ViewState& view) {
+  const bool im_negative = std::signbit(view.centre_im);
+  return "The Mandelbrot set as the explorer Velmyr drew it: centre " + shortest_decimal(view.centre_re) +
+         (im_negative ? " - " : " + ") + shortest_decimal(std::fabs(view.centre_im)) + "i, zoom " +
+         shortest_decimal(view.zoom) + " %, iteration limit " + std::to_string(view.limit) +
+         ". Open the picture with Velmyr to return to this place.";
+}
+
+}  // namespace velmyr::explorer
