@@ -16,10 +16,12 @@ build_and_test() {
   ctest --test-dir "build/$dir" --output-on-failure -j "$jobs" "${ctest_filter[@]}"
 }
 
+ctest_filter=(-LE browser)
+build_and_test test -DVELMYR_BROWSER_TESTS=ON
+# The web page in headless Chromium, against the native program's screens from build/test; verbose,
+# for the page's figures.
+ctest --test-dir build/test --output-on-failure --verbose -L browser
 ctest_filter=()
-build_and_test test
-# The web page in headless Chromium, against the native program's screens from build/test.
-tests/web/run.sh build/test
 CXX=clang++ build_and_test clang -DVELMYR_BENCHMARKS=OFF
 build_and_test sanitize -DVELMYR_SANITIZE=ON
 # The renderers' worker threads: the frame, pool, panning and command-loop tests.

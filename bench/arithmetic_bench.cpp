@@ -118,7 +118,7 @@ void BM_Escaped(benchmark::State& state) {
   const auto re = orbit_values(6);
   const auto im = orbit_values(7);
   for (auto _ : state) {
-    for (std::size_t i = 0; i < kOperands; ++i) benchmark::DoNotOptimize(B::escaped(re[i], im[i]));
+    for (std::size_t i = 0; i < kOperands; ++i) benchmark::DoNotOptimize(escaped_with<B>(re[i], im[i]));
   }
   count_operations(state, kOperands);
 }

@@ -17,10 +17,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/velmyr.6 DESTINATION ${CMAKE_INSTALL_MAND
 if(VELMYR_TESTS)
   add_test(NAME Install.IntoTemporaryPrefix
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(Install.IntoTemporaryPrefix PROPERTIES TIMEOUT 120)
+  set_tests_properties(Install.IntoTemporaryPrefix PROPERTIES LABELS e2e TIMEOUT 120)
   # run.sh builds a copy of the source tree of its own, so it never meets this build. That build takes
   # every core, so it runs alone rather than slowing the timed window tests beside it.
   add_test(NAME RunScript.SymlinkStartAndQuietRebuild
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/run_script_test.sh ${CMAKE_SOURCE_DIR})
-  set_tests_properties(RunScript.SymlinkStartAndQuietRebuild PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  set_tests_properties(RunScript.SymlinkStartAndQuietRebuild PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE)
 endif()

@@ -38,4 +38,14 @@ inline constexpr Working kEscapeWindowHigh{0x8000000000000008u, 16385};
 // binary64's range (a fault of that store, to be raised by whoever takes the point as final).
 enum class EscapeOutcome { going_on, escaped, beyond_range };
 
+// The escape test with backend B: z_re^2.0 + z_im^2.0 by the power rule, unrounded, not less than
+// 4.0. B's product sum decides outside the window; its power rule decides inside it and for a point
+// beyond binary64's range (and reports the fault of a NaN or an infinity).
+template <class B>
+[[gnu::always_inline]] inline bool escaped_with(double z_re, double z_im) {
+  const EscapeOutcome outcome = B::escape_outcome(z_re, z_im);
+  if (outcome == EscapeOutcome::beyond_range) return B::escaped_by_power_rule(z_re, z_im);
+  return outcome == EscapeOutcome::escaped;
+}
+
 }  // namespace velmyr::numeric

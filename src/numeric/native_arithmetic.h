@@ -119,16 +119,9 @@ struct NativeArithmetic {
 
   static Value raise_to_power(Value x, Value y);
 
-  // The escape test: z_re^2.0 + z_im^2.0 by the power rule, unrounded, compared with 4.0. The
-  // product sum decides outside the window of escape_bound.h; the power rule decides inside it (and
-  // reports the fault of a NaN or an infinity).
-  static bool escaped(double z_re, double z_im) {
-    const EscapeOutcome outcome = escape_outcome(z_re, z_im);
-    if (outcome == EscapeOutcome::beyond_range) return escaped_by_power_rule(z_re, z_im);
-    return outcome == EscapeOutcome::escaped;
-  }
-  // The same test on a point that is finite or infinite, never NaN. Never faults: an infinite point
-  // is beyond_range.
+  // The escape test (escaped_with) on a point that is finite or infinite, never NaN: the product sum
+  // decides outside the window of escape_bound.h, the power rule inside it. Never faults: an
+  // infinite point is beyond_range.
   static EscapeOutcome escape_outcome(double z_re, double z_im) {
     // s is the product sum; +infinity when either part is infinite, since both squares are >= 0.
     const Value re = z_re;

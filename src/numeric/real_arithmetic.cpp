@@ -57,7 +57,7 @@ Ordering compare_reals(Working a, Working b) {
 Working raise_to_power(Working x, Working y) {
   return VELMYR_DISPATCH(B::to_working(B::raise_to_power(B::to_value(x), B::to_value(y))));
 }
-bool escaped(double z_re, double z_im) { return VELMYR_DISPATCH(B::escaped(z_re, z_im)); }
+bool escaped(double z_re, double z_im) { return VELMYR_DISPATCH(escaped_with<B>(z_re, z_im)); }
 
 #undef VELMYR_DISPATCH
 

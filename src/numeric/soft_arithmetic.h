@@ -113,14 +113,7 @@ struct SoftArithmetic {
 
   static Value raise_to_power(Value x, Value y);
 
-  // The escape test, decided like NativeArithmetic::escaped: the product sum outside the window of
-  // escape_bound.h, the power rule inside it (which reports the fault of a NaN or an infinity).
-  [[gnu::always_inline]] static bool escaped(double z_re, double z_im) {
-    const EscapeOutcome outcome = escape_outcome(z_re, z_im);
-    if (outcome == EscapeOutcome::beyond_range) return escaped_by_power_rule(z_re, z_im);
-    return outcome == EscapeOutcome::escaped;
-  }
-  // The same test on a point that is finite or infinite, never NaN; see
+  // The escape test (escaped_with) on a point that is finite or infinite, never NaN; see
   // NativeArithmetic::escape_outcome. Never faults. The squares of an infinite part are +infinity
   // with a status that does not matter: the point is beyond_range.
   [[gnu::always_inline]] static EscapeOutcome escape_outcome(double z_re, double z_im) {
@@ -149,7 +142,9 @@ struct SoftArithmetic {
                                                     numeric::bit_cast<std::uint64_t>(z_im) & ~soft::kHalf);
     return larger_magnitude < kBelowWindowMagnitude;
   }
-  static bool finite(double d) { return (numeric::bit_cast<std::uint64_t>(d) & ~soft::kHalf) < kInfinityBits; }
+  static bool finite(double d) {
+    return (numeric::bit_cast<std::uint64_t>(d) & ~soft::kHalf) < kInfinityBits;
+  }
   static constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000u;
   static constexpr std::uint64_t kBelowWindowMagnitude = 0x3FF6000000000000u;  // 1.375 as binary64 bits
   static constexpr soft::Uint128 kWindowLowKey =

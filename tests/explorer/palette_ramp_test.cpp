@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "support/backends.h"
 #include "support/whole_program.h"
 
 namespace velmyr::explorer {
@@ -42,7 +43,7 @@ TEST_F(PaletteRampTest, EveryLimitFollowsTheIntegerRuleButForTheListedTops) {
   const std::set<int> low_tops = {11,  15,  22,  27,  30,  44,  53,  54,  60,  69,  75,  81,
                                   87,  88,  89,  106, 108, 115, 120, 121, 125, 138, 145, 150,
                                   162, 174, 176, 178, 195, 212, 216, 221, 230, 240, 242, 250};
-  for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
+  for (numeric::Backend arithmetic : velmyr::testing::kBackends) {
     numeric::arithmetic_state().backend = arithmetic;
     for (int limit = 1; limit <= 254; ++limit) {
       ramp(limit);

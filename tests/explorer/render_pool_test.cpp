@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "explorer/renderers.h"
+#include "support/backends.h"
 #include "support/key_at_poll.h"
 #include "support/whole_program.h"
 
@@ -88,7 +89,7 @@ std::vector<int> interruption_points() {
 }
 
 TEST_F(FrameTest, AKeyLeavesTheScreenOfAOneThreadRenderWithAnyNumberOfWorkers) {
-  for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
+  for (numeric::Backend arithmetic : velmyr::testing::kBackends) {
     const bool software = arithmetic == numeric::Backend::software;
     const ViewState view = mixed_view(software ? 30 : 90);
     const std::vector<std::uint8_t> full = screen_after(1, arithmetic, view, 0);
@@ -123,7 +124,7 @@ constexpr int kFirstFaultingPixel = 150 * kPictureColumns + 199;
 TEST_F(FrameTest, AFaultComesAtItsOwnPixelAfterEveryEarlierOneIsWrittenAndKeyChecked) {
   const ViewState view = view_faulting_at_row_150();
   std::string one_thread_report;
-  for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
+  for (numeric::Backend arithmetic : velmyr::testing::kBackends) {
     for (int workers : {1, 2, kManyWorkers}) {
       SCOPED_TRACE(::testing::Message() << (arithmetic == numeric::Backend::software ? "software" : "native")
                                         << ", " << workers << " workers");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "support/backends.h"
 #include "support/whole_program.h"
 
 namespace velmyr::explorer {
@@ -47,7 +48,7 @@ TEST_F(RenderersTest, OrbitsInFlightMatchThePixelRule) {
   std::uniform_real_distribution<double> centre(-2.0, 1.0);
   std::uniform_int_distribution<int> exponent(-40, -5), far_exponent(505, 512), limit(1, 254), place(0, 199),
       length(1, 200);
-  for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
+  for (numeric::Backend arithmetic : velmyr::testing::kBackends) {
     numeric::arithmetic_state().backend = arithmetic;
     for (int trial = 0; trial < 120; ++trial) {
       ViewState v;
@@ -97,7 +98,7 @@ class OverflowAtSecondPixel : public RenderersTest {
 };
 
 TEST_F(OverflowAtSecondPixel, KeyAfterTheFirstPixelStopsTheFrameBeforeTheFault) {
-  for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
+  for (numeric::Backend arithmetic : velmyr::testing::kBackends) {
     numeric::arithmetic_state().backend = arithmetic;
     screen::screen_state().memory.fill(0);
     screen::push_key_event({'x', 0x2D});
@@ -109,7 +110,7 @@ TEST_F(OverflowAtSecondPixel, KeyAfterTheFirstPixelStopsTheFrameBeforeTheFault) 
 }
 
 TEST_F(OverflowAtSecondPixel, WithoutAKeyTheSecondPixelFaultsAfterTheFirstIsWritten) {
-  for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
+  for (numeric::Backend arithmetic : velmyr::testing::kBackends) {
     start_afresh();
     enter_graphics_mode();
     OverflowAtSecondPixel::SetUp();
@@ -123,7 +124,7 @@ TEST_F(OverflowAtSecondPixel, WithoutAKeyTheSecondPixelFaultsAfterTheFirstIsWrit
 }
 
 TEST_F(OverflowAtSecondPixel, RectangleWritesThePixelBeforeTheOneThatFaults) {
-  for (numeric::Backend arithmetic : {numeric::Backend::native, numeric::Backend::software}) {
+  for (numeric::Backend arithmetic : velmyr::testing::kBackends) {
     start_afresh();
     enter_graphics_mode();
     OverflowAtSecondPixel::SetUp();

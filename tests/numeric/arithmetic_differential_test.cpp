@@ -98,27 +98,13 @@ TEST_F(BackendIdentity, AddSubtractMultiplyDivide) {
 TEST_F(BackendIdentity, AddAtItsPathBoundaries) {
   static constexpr std::int32_t kDistances[] = {0, 1, 2, 3, 62, 63, 64, 65, 66, 126, 127, 128, 129};
   static constexpr int kExponents[] = {16383, 16384, 16000, 1, 2, 64, 65, 130, 32766, 32765, 32700};
-  const auto significand = [&]() -> std::uint64_t {
-    switch (source.below(6)) {
-      case 0:
-        return kIntegerBit;
-      case 1:
-        return ~std::uint64_t{0};
-      case 2:
-        return kIntegerBit | 1;
-      case 3:
-        return (source.bits() | kIntegerBit) & ~((std::uint64_t{1} << source.below(64)) - 1);  // zero tail
-      default:
-        return source.bits() | kIntegerBit;
-    }
-  };
   const auto pair = [&] {
     const int exp_a = kExponents[source.below(std::size(kExponents))];
     const std::int32_t distance =
         source.below(4) == 0 ? source.below(140) : kDistances[source.below(std::size(kDistances))];
     const int exp_b = exp_a - distance;
-    std::uint64_t sig_a = significand();
-    std::uint64_t sig_b = significand();
+    std::uint64_t sig_a = source.significand();
+    std::uint64_t sig_b = source.significand();
     if (distance < 64) {
       switch (source.below(4)) {
         case 0:  // b's part below a's last place exactly half of it, or nothing: ties
@@ -176,7 +162,7 @@ TEST_F(BackendIdentity, EscapeTestNearItsBounds) {
         const double im = signed_randomly(y);
         return source.below(2) == 0 ? std::tuple{re, im} : std::tuple{im, re};
       },
-      N::escaped, S::escaped);
+      escaped_with<N>, escaped_with<S>);
 }
 
 // The overflow an add, subtract or multiply leaves is raised by whatever looks at its infinity next,
@@ -287,7 +273,7 @@ TEST_F(BackendIdentity, EscapeTest) {
       [&] {
         return std::tuple{source.binary64(), source.binary64()};
       },
-      N::escaped, S::escaped);
+      escaped_with<N>, escaped_with<S>);
 }
 
 #endif

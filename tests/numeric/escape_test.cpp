@@ -7,6 +7,7 @@
 #include "numeric/arithmetic_test_support.h"
 #include "numeric/escape_bound.h"
 #include "numeric/real_arithmetic.h"
+#include "support/backends.h"
 
 namespace velmyr::numeric {
 namespace {
@@ -38,7 +39,7 @@ class EscapeDecision : public testing::ArithmeticTest {
     } else if (distance < 0x1p-50) {
       ++tally.just_outside;
     }
-    const bool fast = B::escaped(re, im);
+    const bool fast = escaped_with<B>(re, im);
     const bool literal = B::escaped_by_power_rule(re, im);
     if (fast != literal && ++tally.disagreements <= 5) {
       ADD_FAILURE() << std::hexfloat << "z = " << re << " + " << im << "i: fast " << fast << ", power rule "
@@ -46,12 +47,7 @@ class EscapeDecision : public testing::ArithmeticTest {
     }
   }
 };
-#if VELMYR_HAVE_NATIVE_EXTENDED
-using Backends = ::testing::Types<NativeArithmetic, SoftArithmetic>;
-#else
-using Backends = ::testing::Types<SoftArithmetic>;
-#endif
-TYPED_TEST_SUITE(EscapeDecision, Backends);
+TYPED_TEST_SUITE(EscapeDecision, testing::BackendTypes);
 
 TYPED_TEST(EscapeDecision, AgreesWithThePowerRuleAroundTheCircle) {
   std::mt19937_64 rng(0xE5CA9E);

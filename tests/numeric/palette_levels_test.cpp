@@ -8,6 +8,7 @@
 
 #include "numeric/arithmetic_test_support.h"
 #include "numeric/real_arithmetic.h"
+#include "support/backends.h"
 
 namespace velmyr::numeric {
 namespace {
@@ -17,12 +18,7 @@ namespace {
 template <class B>
 class PaletteLevels : public testing::ArithmeticTest {};
 
-#if VELMYR_HAVE_NATIVE_EXTENDED
-using Backends = ::testing::Types<NativeArithmetic, SoftArithmetic>;
-#else
-using Backends = ::testing::Types<SoftArithmetic>;
-#endif
-TYPED_TEST_SUITE(PaletteLevels, Backends);
+TYPED_TEST_SUITE(PaletteLevels, testing::BackendTypes);
 
 using Entry = std::pair<int, int>;  // (limit, entry index)
 

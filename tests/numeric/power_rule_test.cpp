@@ -8,6 +8,7 @@
 #include "numeric/arithmetic_test_support.h"
 #include "numeric/raise_to_power.h"
 #include "numeric/real_arithmetic.h"
+#include "support/backends.h"
 
 namespace velmyr::numeric {
 namespace {
@@ -23,12 +24,7 @@ class PowerRule : public testing::ArithmeticTest {
   }
 };
 
-#if VELMYR_HAVE_NATIVE_EXTENDED
-using Backends = ::testing::Types<NativeArithmetic, SoftArithmetic>;
-#else
-using Backends = ::testing::Types<SoftArithmetic>;
-#endif
-TYPED_TEST_SUITE(PowerRule, Backends);
+TYPED_TEST_SUITE(PowerRule, testing::BackendTypes);
 
 Working w(double d) { return soft::load_binary64(d); }
 constexpr Working kInf = working(0x7FFF, kIntegerBit);

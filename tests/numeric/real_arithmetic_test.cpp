@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "numeric/arithmetic_test_support.h"
+#include "support/backends.h"
 
 namespace velmyr::numeric {
 namespace {
@@ -30,12 +31,7 @@ class RealArithmeticRules : public testing::ArithmeticTest {
   }
 };
 
-#if VELMYR_HAVE_NATIVE_EXTENDED
-using Backends = ::testing::Types<NativeArithmetic, SoftArithmetic>;
-#else
-using Backends = ::testing::Types<SoftArithmetic>;
-#endif
-TYPED_TEST_SUITE(RealArithmeticRules, Backends);
+TYPED_TEST_SUITE(RealArithmeticRules, testing::BackendTypes);
 
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kTiny = std::numeric_limits<double>::denorm_min();

@@ -9,9 +9,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <string>
 
+#include "numeric/operand_source.h"
 #include "numeric/soft_arithmetic_core.h"
 #include "numeric/working_format.h"
 
@@ -141,7 +141,7 @@ std::uint8_t mpfr_faults(mpfr_srcptr r) {
 // subnormal range, and the multipliers whose products are exact ties.
 class Operands {
  public:
-  explicit Operands(std::uint64_t seed) : rng_(seed) {}
+  explicit Operands(std::uint64_t seed) : source_(seed) {}
 
   Working value() {
     switch (below(16)) {
@@ -199,31 +199,10 @@ class Operands {
   }
 
  private:
-  std::uint64_t bits() { return rng_(); }
-  int below(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
-  bool coin() { return (rng_() & 1) != 0; }
-
-  std::uint64_t significand() {
-    switch (below(8)) {
-      case 0:
-        return kIntegerBit;
-      case 1:
-        return ~std::uint64_t{0};
-      case 2:
-        return kIntegerBit | 1;
-      case 3:
-        return ~std::uint64_t{0} - static_cast<std::uint64_t>(below(8));
-      case 4: {
-        std::uint64_t sig = kIntegerBit;
-        for (int i = below(4); i > 0; --i) sig |= std::uint64_t{1} << below(63);
-        return sig;
-      }
-      case 5:
-        return (bits() | kIntegerBit) & ~((std::uint64_t{1} << below(64)) - 1);
-      default:
-        return bits() | kIntegerBit;
-    }
-  }
+  std::uint64_t bits() { return source_.bits(); }
+  int below(int n) { return source_.below(n); }
+  bool coin() { return (source_.bits() & 1) != 0; }
+  std::uint64_t significand() { return source_.significand(); }
 
   int exponent() {
     switch (below(6)) {
@@ -325,7 +304,7 @@ class Operands {
     return make_working(coin(), e, sig);
   }
 
-  std::mt19937_64 rng_;
+  testing::OperandSource source_;
 };
 
 // What the reference results reached, so that a test can show its operands get there.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/sdl/e2e/child_process.h"
 #include "frontend/sdl/e2e/reference_picture.h"
 #include "frontend/sdl/e2e/x_session.h"
 
@@ -101,15 +102,12 @@ TEST_F(HostileWorld, ClosedStandardStreamsEndInOrder) {
                         {"all three", {0, 1, 2}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      for (int fd : c.closed) close(fd);
-      setenv("DISPLAY", server.name().c_str(), 1);
-      setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
-      setenv("LSAN_OPTIONS", kLeakCheckOptions, 1);
-      execl(VELMYR_BINARY, VELMYR_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    ChildStart start{.program = VELMYR_BINARY,
+                     .environment = {"DISPLAY=" + server.name(), "ASAN_OPTIONS=detect_leaks=1",
+                                     std::string("LSAN_OPTIONS=") + kLeakCheckOptions}};
+    for (int fd : c.closed) start.descriptors.emplace_back(-1, fd);
+    const pid_t pid = start_child(start);
+    ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
@@ -280,13 +278,10 @@ TEST_F(HostileWorld, AWindowDrivenHugeIsPutBackWithinBounds) {
   RunningProgram run;
   start(run, launch_with({"VELMYR_SCALE=1"}));
   wait_for_start_picture(run, 1);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setenv("DISPLAY", run.server->name().c_str(), 1);
-    const std::string id = std::to_string(run.window);
-    execlp("xdotool", "xdotool", "windowsize", id.c_str(), "32767", "32767", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t pid = start_child({.program = "xdotool",
+                                 .arguments = {"windowsize", std::to_string(run.window), "32767", "32767"},
+                                 .environment = {"DISPLAY=" + run.server->name()}});
+  ASSERT_GT(pid, 0);
   waitpid(pid, nullptr, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
   XWindowAttributes a{};

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <thread>
 
+#include "frontend/sdl/e2e/child_process.h"
+
 namespace velmyr::e2e {
 
 namespace {
@@ -23,49 +25,28 @@ using Clock = std::chrono::steady_clock;
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool program_on_path(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= p.size()) {
-    const std::size_t end = p.find(':', start);
-    const std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
 int quiet_error_handler(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
 XServer::XServer() {
-  if (!program_on_path("Xvfb")) {
+  if (program_path("Xvfb").empty()) {
     failure_ = "Xvfb is not installed";
     return;
   }
   // Xvfb picks a free display itself and reports its number on a pipe, so parallel suites never meet.
   int report[2];
-  if (pipe(report) != 0) {
+  if (pipe2(report, O_CLOEXEC) != 0) {
     failure_ = "no pipe for Xvfb";
     return;
   }
-  // Made before the fork: the child of a process with threads allocates nothing (see
-  // program_environment).
-  const std::string fd = std::to_string(report[1]);
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(report[0]);
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, 0);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  ChildStart start{.program = "Xvfb",
+                   .arguments = {"-displayfd", std::to_string(report[1]), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp", "-noreset"}};
+  start.descriptors = {{report[1], report[1]}, {null_fd, 0}, {null_fd, 1}, {null_fd, 2}};
+  pid_ = start_child(start);
+  if (null_fd >= 0) close(null_fd);
   close(report[1]);
   std::string number;
   pollfd wait_for{report[0], POLLIN, 0};
@@ -130,71 +111,43 @@ ProgramUnderTest::ProgramUnderTest(const std::string& display, const std::vector
 
 namespace {
 
-std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.find('=')); }
-
-// An environment for a child: the test's own, without the names given, and
-// with the given entries ("NAME=value" sets, a bare "NAME" removes; a later entry wins). Made before the fork: a forked child of a process with threads may
-// only call what is safe in a signal handler until it runs the program, so it cannot build strings.
-std::vector<std::string> environment_with(const std::vector<std::string>& given) {
-  auto given_later = [&](std::size_t i) {
-    for (std::size_t j = i + 1; j < given.size(); ++j) {
-      if (name_of(given[j]) == name_of(given[i])) return true;
-    }
-    return false;
-  };
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    bool replaced = false;
-    for (const std::string& g : given) replaced = replaced || name_of(g) == name_of(*entry);
-    if (!replaced) environment.emplace_back(*entry);
-  }
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    if (given[i].find('=') != std::string::npos && !given_later(i)) environment.push_back(given[i]);
-  }
-  return environment;
-}
-
+// The program's environment over the test's: the test's display, no settings of the user's, and leak
+// checks in a sanitizer build; then the launch's own entries.
 std::vector<std::string> program_environment(const std::string& display, const Launch& launch) {
-  std::vector<std::string> given = {"DISPLAY=" + display, "NO87", "VELMYR_SCALE", "ASAN_OPTIONS=detect_leaks=1",
+  std::vector<std::string> given = {"DISPLAY=" + display, "NO87", "VELMYR_SCALE",
+                                    "ASAN_OPTIONS=detect_leaks=1",
                                     std::string("LSAN_OPTIONS=") + kLeakCheckOptions};
   given.insert(given.end(), launch.environment.begin(), launch.environment.end());
-  return environment_with(given);
-}
-
-std::vector<char*> pointers_to(const std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
-  pointers.push_back(nullptr);
-  return pointers;
+  return given;
 }
 
 }  // namespace
 
 ProgramUnderTest::ProgramUnderTest(const std::string& display, const Launch& launch) {
-  const std::vector<std::string> environment = program_environment(display, launch);
-  std::vector<char*> envp = pointers_to(environment);
-  char* const argv[] = {const_cast<char*>(VELMYR_BINARY), nullptr};
   int errors[2];
   int input[2] = {-1, -1};
+  int terminal = -1;
   if (pipe2(errors, O_CLOEXEC) != 0) return;
   if (launch.input_from_silent_pipe && pipe2(input, O_CLOEXEC) != 0) return;
-  pid_ = forkpty(&master_fd_, nullptr, nullptr, nullptr);
-  if (pid_ == 0) {
-    dup2(errors[1], 2);
-    if (input[0] >= 0) dup2(input[0], 0);
-    if (!launch.input_file.empty()) {
-      const int fd = open(launch.input_file.c_str(), O_RDONLY);
-      if (fd >= 0) dup2(fd, 0);
-    }
-    if (launch.output_fd >= 0) dup2(launch.output_fd, 1);
-    if (!launch.output_file.empty()) {
-      const int fd = open(launch.output_file.c_str(), O_WRONLY);
-      if (fd >= 0) dup2(fd, 1);
-    }
-    if (!launch.working_directory.empty() && chdir(launch.working_directory.c_str()) != 0) _exit(126);
-    execve(VELMYR_BINARY, argv, envp.data());
-    _exit(127);
-  }
+  if (openpty(&master_fd_, &terminal, nullptr, nullptr, nullptr) != 0) return;
+  fcntl(master_fd_, F_SETFD, FD_CLOEXEC);
+  fcntl(terminal, F_SETFD, FD_CLOEXEC);
+  ChildStart start{.program = VELMYR_BINARY,
+                   .environment = program_environment(display, launch),
+                   .terminal = terminal,
+                   .working_directory = launch.working_directory};
+  start.descriptors.emplace_back(errors[1], 2);
+  if (input[0] >= 0) start.descriptors.emplace_back(input[0], 0);
+  const int input_fd = launch.input_file.empty() ? -1 : open(launch.input_file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (input_fd >= 0) start.descriptors.emplace_back(input_fd, 0);
+  if (launch.output_fd >= 0) start.descriptors.emplace_back(launch.output_fd, 1);
+  const int output_fd =
+      launch.output_file.empty() ? -1 : open(launch.output_file.c_str(), O_WRONLY | O_CLOEXEC);
+  if (output_fd >= 0) start.descriptors.emplace_back(output_fd, 1);
+  pid_ = start_child(start);
+  close(terminal);
+  if (input_fd >= 0) close(input_fd);
+  if (output_fd >= 0) close(output_fd);
   close(errors[1]);
   error_fd_ = errors[0];
   if (input[0] >= 0) {
@@ -341,22 +294,16 @@ std::vector<Rgb> grab_window(Display* display, Window window, int width, int hei
 }
 
 void press_key(const std::string& display, Window window, const std::string& keysym) {
-  // Everything the child needs is made before the fork (see program_environment).
   const std::string id = std::to_string(window);
-  const std::vector<std::string> arguments = {
-      "sh", "-c", "xdotool windowfocus --sync " + id + " && xdotool key --clearmodifiers " + keysym};
-  const std::vector<std::string> environment = environment_with({"DISPLAY=" + display});
-  const std::vector<char*> argv = pointers_to(arguments);
-  const std::vector<char*> envp = pointers_to(environment);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
-    execve("/bin/sh", argv.data(), envp.data());
-    _exit(127);
-  }
-  waitpid(pid, nullptr, 0);
+  ChildStart start{
+      .program = "sh",
+      .arguments = {"-c", "xdotool windowfocus --sync " + id + " && xdotool key --clearmodifiers " + keysym},
+      .environment = {"DISPLAY=" + display}};
+  const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  start.descriptors = {{null_fd, 1}, {null_fd, 2}};
+  const pid_t pid = start_child(start);
+  if (null_fd >= 0) close(null_fd);
+  if (pid > 0) waitpid(pid, nullptr, 0);
 }
 
 void request_close(Display* display, Window window) {
