@@ -27,7 +27,7 @@ struct PointValues {
   typename B::Value re, im;
 };
 
-// Step 1 and 2 of the pixel rule: c_im = (r - 100) step + centre_im and c_re likewise, unstored. The
+// The pixel's point c: c_im = (r - 100) step + centre_im and c_re likewise, unstored. The
 // offsets are at most 100 in magnitude and the view holds stored binary64 values (see above).
 template <class B>
 [[gnu::always_inline]] inline PointValues<B> point_of_pixel(int c, int r, const ViewState& v) {
@@ -41,7 +41,7 @@ struct OrbitPoint {
   double re = 0.0, im = 0.0;
 };
 
-// The update of step 4, unstored: z_re z_re - z_im z_im + c_re, and z_re z_im 2.0 + c_im (t is the
+// The orbit's update z <- z^2 + c, unstored: z_re z_re - z_im z_im + c_re, and z_re z_im 2.0 + c_im (t is the
 // old z_re). z is finite here: an orbit stops at the first point that is not.
 template <class B>
 [[gnu::always_inline]] inline PointValues<B> orbit_update(OrbitPoint z, double c_re, double c_im) {

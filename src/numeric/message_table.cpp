@@ -88,7 +88,7 @@ constexpr std::array<std::uint8_t, table_bytes()> kMessageTable = build_table();
 std::span<const std::uint8_t> message_table() { return kMessageTable; }
 
 std::optional<std::string_view> message_text_in(std::span<const std::uint8_t> table, std::uint16_t number) {
-  // Step 1: the first entry stands after the marker.
+  // The first entry stands after the marker.
   std::size_t at = kMessageTableMarker.size();
   for (;;) {
     if (table.size() < at + 2) return std::nullopt;
@@ -101,7 +101,7 @@ std::optional<std::string_view> message_text_in(std::span<const std::uint8_t> ta
     // A matching number: its text.
     if (entry == number && end < table.size())
       return std::string_view(reinterpret_cast<const char*>(table.data() + at), end - at);
-    // Step 4: past the text and its zero byte to the next entry.
+    // Past the text and its zero byte to the next entry.
     at = end + 1;
   }
 }

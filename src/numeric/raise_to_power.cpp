@@ -6,7 +6,7 @@ namespace velmyr::numeric::power_rule {
 
 namespace {
 
-// Step 2's classes of operands: a subnormal counts as zero; a non-canonical encoding as NaN.
+// The classes of operands: a subnormal counts as zero; a non-canonical encoding as NaN.
 enum class Class { normal, zero, nan, infinite };
 
 Class classify(Working w) {
@@ -31,7 +31,7 @@ PowerPlan answer(Working result, FaultFlags& status, std::uint8_t flag) {
 }  // namespace
 
 PowerPlan plan_power(Working x, Working y, FaultFlags& status) {
-  // Step 2, classify the operands: the pair of classes picks a special case or the main path.
+  // Classify the operands: the pair of classes picks a special case or the main path.
   const Class cx = classify(x);
   const Class cy = classify(y);
   if (cx == Class::nan || cy == Class::nan) return answer(kPlusZero, status, FaultFlags::kInvalid);
@@ -49,7 +49,7 @@ PowerPlan plan_power(Working x, Working y, FaultFlags& status) {
     if (!is_negative(y)) return answer(kPlusInfinity, status, FaultFlags::kOverflow);
     return answer(kPlusZero);
   }
-  // Step 3, check a negative base: it needs an integral y with 1 <= |y| < 2^64; an odd y negates
+  // Check a negative base: it needs an integral y with 1 <= |y| < 2^64; an odd y negates
   // the result.
   bool negate = false;
   if (is_negative(x)) {

@@ -17,9 +17,9 @@ struct RunEnded {
 void start_run();
 
 [[noreturn]] void end_program();
-// Steps 2 onward of the end sequence, entered by end_program and by error reports: the exit prompt
-// when error_number is set and neither standard input nor output is redirected, then the display
-// restore, the break setting, and exit code 0.
+// The end sequence once the error number is recorded (by end_program and by error reports): the
+// exit prompt when error_number is set and neither standard input nor output is redirected, then the
+// display restore, the break setting, and exit code 0.
 [[noreturn]] void run_end_sequence();
 // The end sequence without the exit prompt, for start-up failures (exit code 0) and the start-up
 // layer's fatal reports (exit code 255). Puts back only what start-up changed.

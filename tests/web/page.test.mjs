@@ -259,7 +259,7 @@ describe('the web page', () => {
     await benchServer.close();
     let line = `in the page ${page.bestMs.toFixed(0)} ms`;
     if (process.env.VELMYR_NATIVE_BENCH) {
-      const out = execFileSync(process.env.VELMYR_NATIVE_BENCH, ['--benchmark_filter=^BM_WorstFrame/software/1$',
+      const out = execFileSync(process.env.VELMYR_NATIVE_BENCH, ['--benchmark_filter=^BM_WorstFrame/software/1/real_time$',
         '--benchmark_format=json', '--benchmark_min_time=1'], {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
       const nativeMs = JSON.parse(out).benchmarks[0].real_time;
       line += `; native software backend, one thread: ${nativeMs.toFixed(0)} ms; ratio ${(page.bestMs / nativeMs).toFixed(2)}`;

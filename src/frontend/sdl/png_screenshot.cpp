@@ -113,11 +113,9 @@ std::string screenshot_failure(int error) {
 }
 
 int write_screenshot_png(std::FILE* file, const screen::ScreenState& screen) {
+  const ShownPalette shown = shown_palette(screen.palette);
   std::array<png_color, screen::kPaletteEntries> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    const screen::PaletteColour& c = screen.palette[i];
-    palette[i] = {level_intensity(c.red), level_intensity(c.green), level_intensity(c.blue)};
-  }
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = {shown[i].red, shown[i].green, shown[i].blue};
   PngSink sink{file, 0};
   const bool written = write_png(sink, screen.memory.data(), palette.data());
   if (written && std::fflush(file) != 0) return errno != 0 ? errno : EIO;

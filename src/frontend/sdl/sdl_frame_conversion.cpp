@@ -5,11 +5,12 @@
 namespace velmyr::frontend {
 
 ArgbLookup build_argb_lookup(const std::array<screen::PaletteColour, screen::kPaletteEntries>& palette) {
+  const ShownPalette shown = shown_palette(palette);
   ArgbLookup lookup{};
   for (std::size_t i = 0; i < lookup.size(); ++i) {
-    const screen::PaletteColour& c = palette[i];
-    lookup[i] = 0xFF000000u | static_cast<std::uint32_t>(level_intensity(c.red)) << 16 |
-                static_cast<std::uint32_t>(level_intensity(c.green)) << 8 | level_intensity(c.blue);
+    const ShownColour& c = shown[i];
+    lookup[i] = 0xFF000000u | static_cast<std::uint32_t>(c.red) << 16 |
+                static_cast<std::uint32_t>(c.green) << 8 | c.blue;
   }
   return lookup;
 }

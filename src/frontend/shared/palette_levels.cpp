@@ -2,9 +2,13 @@
 
 namespace velmyr::frontend {
 
-std::uint8_t level_intensity(std::uint8_t level) {
-  // level * 255 / 63, rounded half up; at most 255 for levels 0..63.
-  return static_cast<std::uint8_t>((level * 255 + 31) / 63);
+ShownPalette shown_palette(const std::array<screen::PaletteColour, screen::kPaletteEntries>& palette) {
+  ShownPalette shown{};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const screen::PaletteColour& c = palette[i];
+    shown[i] = {level_intensity(c.red), level_intensity(c.green), level_intensity(c.blue)};
+  }
+  return shown;
 }
 
 }  // namespace velmyr::frontend

@@ -5,12 +5,11 @@
 namespace velmyr::frontend::web {
 
 std::string console_layout(std::string_view text) {
-  // The PC's graphics-mode console: 40 x 25 cells.
-  const std::vector<std::string> lines = lay_out_console_text(text, 40, 25);
+  const std::vector<std::string> rows = console_rows(text);
   std::string shown;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i != 0) shown += '\n';
-    shown += lines[i];
+    shown += rows[i];
   }
   return shown;
 }

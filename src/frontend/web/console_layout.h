@@ -5,9 +5,7 @@
 
 namespace velmyr::frontend::web {
 
-// Console text as the PC's graphics-mode console of 40 x 25 cells shows it, as lines joined by LF:
-// CR returns to the first column, LF starts a new line, every other byte is one character that wraps
-// past the 40th column, and of more than 25 lines only the last 25 stay.
+// Console text as the page shows it: the rows of the PC's console (console_rows) joined by LF.
 std::string console_layout(std::string_view text);
 
 }  // namespace velmyr::frontend::web

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,31 +12,6 @@
 
 namespace velmyr::frontend {
 namespace {
-
-TEST(ConsoleTextLayout, AsTable) {
-  struct Case {
-    const char* name;
-    std::string text;
-    int columns, rows;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
-      {"plain", "abc", 40, 25, {"abc"}},
-      {"report line", "\r\nOverflow\r\n", 40, 25, {"", "Overflow", ""}},
-      {"CR returns to the first column", "abc\rX", 40, 25, {"Xbc"}},
-      {"LF alone keeps the column", "ab\ncd", 40, 25, {"ab", "  cd"}},
-      {"wraps past the last column", "abcdefg", 3, 25, {"abc", "def", "g"}},
-      {"a full line then CR LF makes no empty line", "abc\r\nd", 3, 25, {"abc", "d"}},
-      {"top lines scroll away", "a\r\nb\r\nc\r\nd", 40, 2, {"c", "d"}},
-      {"every other byte is a character",
-       std::string("\0\x07\x08\t\xff", 5),
-       40,
-       25,
-       {std::string("\0\x07\x08\t\xff", 5)}},
-      {"empty", "", 40, 25, {""}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(lay_out_console_text(c.text, c.columns, c.rows), c.lines) << c.name;
-}
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -128,11 +104,22 @@ TEST_F(OverlayDrawing, LogicalSizeKeepsTheFortyColumnGrid) {
   EXPECT_EQ(pixel(20, 16 + 4), kBox) << "nothing after the wrapped character";
 }
 
-TEST_F(OverlayDrawing, EmptyTextDrawsNothing) {
+TEST_F(OverlayDrawing, TextWithoutACharacterDrawsNothing) {
+  for (const char* text : {"", "\r\n", "\r\n\n\r"}) {
+    open(320, 200);
+    draw(text);
+    for (int y = 0; y < 200; y += 9)
+      for (int x = 0; x < 320; x += 7) ASSERT_EQ(pixel(x, y), kPicture) << "text of " << std::strlen(text);
+  }
+}
+
+// The line ends after the last character (the exit prompt's, the NO87 echo's) add no empty rows.
+TEST_F(OverlayDrawing, TheBoxEndsAtTheLastRowWithACharacter) {
   open(320, 200);
-  draw("");
-  for (int y = 0; y < 200; y += 9)
-    for (int x = 0; x < 320; x += 7) ASSERT_EQ(pixel(x, y), kPicture);
+  draw("\r\nA\r\n\r\n");
+  EXPECT_EQ(pixel(0, 15), kBox);
+  EXPECT_EQ(pixel(0, 16), kPicture);
+  EXPECT_EQ(pixel(319, 0), kBox) << "the box spans the console's width";
 }
 
 }  // namespace
