@@ -34,12 +34,33 @@ done
 # real file.
 root=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 
+# Runs a build command with its output kept out of sight: one line saying what is built at the first
+# real build step (or at once when announce is 1), nothing when there is nothing to build, and the
+# whole output when the build fails.
+quiet_build() {
+  local what=$1 announce=$2 log
+  shift 2
+  log=$(mktemp)
+  if [ "$announce" = 1 ]; then echo "velmyr: building $what"; fi
+  # The build's chatter (glob checks, "no work to do") stays in the log.
+  if ! "$@" 2>&1 | tee "$log" |
+    awk -v announced="$announce" -v what="$what" '
+      /^\[[0-9]+\/[0-9]+\] (Building|Linking|Generating)/ && !announced {
+        print "velmyr: building " what; fflush(); announced = 1
+      }'; then
+    cat "$log" >&2
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
+}
+
 if [ "$start" = web ]; then
   "$root/scripts/install-deps.sh" web
-  "$root/scripts/build-web.sh"
-  port=${VELMYR_PORT:-8000}
-  echo "velmyr: the explorer is at http://127.0.0.1:$port/ (Ctrl-C stops the server)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root/build/web"
+  announce=0
+  [ -f "$root/build/web-cmake/build.ninja" ] && [ -f "$root/build/web-cmake-threads/build.ninja" ] || announce=1
+  quiet_build "the web page in $root/build/web" "$announce" "$root/scripts/build-web.sh"
+  exec python3 "$root/scripts/serve-web.py" "$root/build/web"
 fi
 
 build=$root/build/release

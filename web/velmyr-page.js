@@ -1,13 +1,39 @@
 'use strict';
 // The page around the explorer: it keeps the key events that the program's display reads, shows the
 // frames and console text the display presents, saves the screen, and starts a run again after one
-// has ended. The program (velmyr.js, velmyr.wasm) reaches this object as Module.velmyrPage.
+// has ended.
+//
+// The program runs on the browser's thread and hands it its turn (Asyncify), in both of its builds:
+// velmyr-threads.js computes a full picture ahead on Web Workers (the render pool, on shared
+// memory), which needs a cross-origin isolated page; velmyr.js, for any other page, computes on the
+// browser's thread alone. Both give the same pixels. VelmyrPage.start() loads the one the page can
+// run and says which in the help line.
+//
+// The program reaches the Page object as Module.velmyrPage and calls these, and only these:
+//   takeEvent()        the next key press (VelmyrKeys.pressOf) or null; never waits
+//   rest(ms)           a promise: resolves at the next press or after ms
+//   yieldToBrowser()   a promise: resolves as soon as the browser has had its turn
+//   showFrame(rgba)    the screen, 320 x 200 RGBA (a view of the program's memory, copied at once)
+//   showConsole(text)  the console text over the screen, lines joined by LF
+//   writeOutput(text)  the program's standard output
+//   runEnded(code)     the run is over
+// Module.velmyrWorkers is how many Web Workers the threaded program makes before it starts.
 const VelmyrPage = (() => {
   const kWidth = 320, kHeight = 200;
+  // The most render workers a page makes, however many cores the browser reports: a worker costs a
+  // thread and its start-up, and a frame is only 399 pieces of work.
+  const kMaxWorkers = 32;
+
+  // Threads need shared memory, which a browser gives only to a cross-origin isolated page.
+  function canUseThreads(global) {
+    return global.crossOriginIsolated === true && typeof global.SharedArrayBuffer === 'function';
+  }
 
   class Page {
-    constructor(doc) {
+    constructor(doc, workers) {
       this.doc = doc;
+      this.workers = workers;  // 0 on one thread
+      this.module = null;      // the program of the present run, once it has started
       this.canvas = doc.getElementById('screen');
       this.context = this.canvas.getContext('2d', {alpha: false});
       this.consoleElement = doc.getElementById('console');
@@ -75,7 +101,9 @@ const VelmyrPage = (() => {
     }
 
     showFrame(rgba) {
-      this.context.putImageData(new ImageData(rgba, kWidth, kHeight), 0, 0);
+      // An ImageData cannot hold shared memory, so the threaded program's frame is copied first.
+      const pixels = rgba.buffer instanceof ArrayBuffer ? rgba : new Uint8ClampedArray(rgba);
+      this.context.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
       this.stats.presents += 1;
       this.stats.lastPresentMs = performance.now();
     }
@@ -117,12 +145,29 @@ const VelmyrPage = (() => {
       this.stats.exitCode = null;
       this.running = true;
       this.canvas.focus();
-      createVelmyr({velmyrPage: this}).catch((error) => this.runEnded(null, String(error)));
+      this.module = null;
+      // The runtime's own messages, except its warning that the browser's thread may block: the
+      // explorer's thread waits there, briefly, for a piece of the picture between two of its turns.
+      const printErr = (text) => {
+        if (!String(text).startsWith('Blocking on the main thread')) console.warn(text);
+      };
+      createVelmyr({velmyrPage: this, velmyrWorkers: this.workers, printErr}).then((module) => {
+        this.module = module;
+        if (!this.running) this.endThreads();
+      }, (error) => this.runEnded(null, String(error)));
+    }
+
+    // The render workers of an ended run, ended too: each run's program makes its own.
+    endThreads() {
+      const module = this.module;
+      this.module = null;
+      if (module && module.PThread) setTimeout(() => module.PThread.terminateAllThreads(), 0);
     }
 
     // The program's run is over (its entry returned, or it could not start).
     runEnded(exitCode, why) {
       this.running = false;
+      this.endThreads();
       this.stats.exitCode = exitCode;
       this.stage.classList.add('ended');
       this.endedText.textContent = why ? 'The explorer could not run: ' + why : 'The run has ended.';
@@ -137,10 +182,28 @@ const VelmyrPage = (() => {
 
   let page = null;
   return {
+    // Loads the program the page can run and starts its first run; resolves to the Page (whose run
+    // has ended with the reason when the program could not be loaded).
     start(doc) {
-      page = new Page(doc);
-      page.startRun();
-      return page;
+      const global = doc.defaultView;
+      const workers = canUseThreads(global) ? Math.max(1, Math.min(global.navigator.hardwareConcurrency || 1, kMaxWorkers)) : 0;
+      doc.getElementById('threads').textContent = workers > 0
+        ? `drawn on up to ${workers} threads`
+        : 'drawn on one thread: the page is not cross-origin isolated';
+      page = new Page(doc, workers);
+      return new Promise((resolve) => {
+        const script = doc.createElement('script');
+        script.src = workers > 0 ? 'velmyr-threads.js' : 'velmyr.js';
+        script.onload = () => {
+          page.startRun();
+          resolve(page);
+        };
+        script.onerror = () => {
+          page.runEnded(null, 'its program ' + script.src + ' did not load');
+          resolve(page);
+        };
+        doc.body.appendChild(script);
+      });
     },
     get page() { return page; },
   };

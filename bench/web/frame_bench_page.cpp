@@ -1,6 +1,8 @@
 // The worst frame in the browser: limit 254 at centre -0.2 + 0i with step 2^-9, where every pixel lies
 // inside the set (40,000 x 255 orbit updates), rendered by the page's own display, which hands the
-// browser its turn as in a run. The page reads the times from window.velmyrFrameBench.
+// browser its turn as in a run. The page reads the times from window.velmyrFrameBench. On a cross-origin
+// isolated page the workers are the render pool's threads, as many as ?VELMYR_THREADS= says (all
+// the page makes when it is not given); otherwise everything runs on the browser's thread.
 
 #include <emscripten.h>
 
@@ -8,8 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "explorer/render_pool.h"
 #include "explorer/renderers.h"
 #include "explorer/run.h"
+#include "explorer/thread_setting.h"
 #include "explorer/view_state.h"
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/web_console.h"
@@ -26,8 +30,9 @@ EM_JS(void, report_frame, (int frame, double ms), {
   const bench = window.velmyrFrameBench = window.velmyrFrameBench || {framesMs: [], done: false};
   bench.framesMs[frame] = ms;
 });
-EM_JS(void, report_done, (), {
+EM_JS(void, report_done, (int workers), {
   const bench = window.velmyrFrameBench;
+  bench.workers = workers;
   bench.bestMs = Math.min.apply(null, bench.framesMs);
   bench.done = true;
 });
@@ -43,6 +48,7 @@ int main() {
   std::string why_not;
   display.open(why_not);
   screen::set_screen_mode(13);
+  explorer::apply_thread_setting();
   explorer::ViewState& v = explorer::view_state();
   v.centre_re = -0.2;
   v.centre_im = 0.0;
@@ -53,6 +59,6 @@ int main() {
     explorer::render_frame();
     report_frame(frame, frontend::web::page_now_ms() - start_ms);
   }
-  report_done();
+  report_done(explorer::render_workers() > 1 ? explorer::start_render_workers() : 1);
   return 0;
 }
