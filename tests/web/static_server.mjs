@@ -1,5 +1,7 @@
-// Serves a directory on 127.0.0.1 the way any static web host would, with the types a browser needs
-// for streaming WebAssembly compilation.
+// Serves the built page on 127.0.0.1: either the way any static web host would, with the types a
+// browser needs for streaming WebAssembly compilation and no isolation headers, or with the server
+// that ./run.sh --web starts (scripts/serve-web.py), which makes the page cross-origin isolated.
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -7,6 +9,7 @@ import path from 'node:path';
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
@@ -26,4 +29,27 @@ export async function serveDirectory(root) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r))};
+}
+
+const serverScript = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../scripts/serve-web.py');
+
+// The run script's server on a free port, as {url, close}; it prints its address when it listens.
+export async function serveWithRunScriptServer(root) {
+  const child = spawn('python3', [serverScript, root], {env: {...process.env, VELMYR_PORT: '0'},
+    stdio: ['ignore', 'pipe', 'inherit']});
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    child.stdout.on('data', (data) => {
+      text += data;
+      const match = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+      if (match) resolve(match[1]);
+    });
+    child.on('exit', (code) => reject(new Error(`the page's server ended with status ${code}: ${text}`)));
+  });
+  const close = () => new Promise((resolve) => {
+    child.removeAllListeners('exit');
+    child.on('exit', resolve);
+    child.kill('SIGTERM');
+  });
+  return {url, close};
 }
