@@ -23,4 +23,8 @@ if(VELMYR_TESTS)
   add_test(NAME RunScript.SymlinkStartAndQuietRebuild
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/run_script_test.sh ${CMAKE_SOURCE_DIR})
   set_tests_properties(RunScript.SymlinkStartAndQuietRebuild PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE)
+  # The page's server, which ./run.sh --web starts: headers, types, its one folder, a busy port.
+  add_test(NAME WebServer.IsolationHeadersAndBusyPort
+           COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/install/web_server_test.py ${CMAKE_SOURCE_DIR})
+  set_tests_properties(WebServer.IsolationHeadersAndBusyPort PROPERTIES LABELS e2e TIMEOUT 120)
 endif()
