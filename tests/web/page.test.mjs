@@ -346,10 +346,20 @@ for (const mode of modes) {
         await driver.press('+');
         const expected = await driver.canvasPixels();
         for (const name of ['velmyr-0001.png', 'velmyr-0002.png']) {
+          // The browser says when the download is complete; the file is looked at only then.
+          const completed = new Promise((resolve) => {
+            const onProgress = (event) => {
+              if (event.state === 'completed' || event.state === 'canceled') {
+                cdp.off('Browser.downloadProgress', onProgress);
+                resolve(event.state);
+              }
+            };
+            cdp.on('Browser.downloadProgress', onProgress);
+          });
           await tab.click('#save');
+          assert.equal(await completed, 'completed', `${name} was saved`);
           const file = path.join(downloads, name);
-          for (let i = 0; i < 200 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 25));
-          assert.ok(fs.existsSync(file), `${name} was saved`);
+          assert.ok(fs.existsSync(file), `${name} was saved under its name`);
           const png = decodePng(fs.readFileSync(file));
           assert.equal(png.width, 320);
           assert.equal(png.height, 200);
@@ -390,9 +400,9 @@ describe('the worst frame', () => {
     await plain.close();
     let native = {};
     if (process.env.VELMYR_NATIVE_BENCH) {
-      const out = execFileSync(process.env.VELMYR_NATIVE_BENCH, ['--benchmark_filter=^BM_WorstFrame/software/(1|2|0)$',
+      const out = execFileSync(process.env.VELMYR_NATIVE_BENCH, ['--benchmark_filter=^BM_WorstFrame/software/(1|2|0)(/real_time)?$',
         '--benchmark_format=json', '--benchmark_min_time=1'], {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
-      for (const b of JSON.parse(out).benchmarks) native[b.name.split('/').pop()] = b.real_time;
+      for (const b of JSON.parse(out).benchmarks) native[b.name.split('/')[2]] = b.real_time;
     }
     const line = (page, nativeMs) => `page ${page.bestMs.toFixed(0)} ms on ${page.workers} thread(s)` +
       (nativeMs === undefined ? '' : `, native software backend ${nativeMs.toFixed(1)} ms: page/native ${(page.bestMs / nativeMs).toFixed(2)}`);

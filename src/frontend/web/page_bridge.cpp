@@ -50,6 +50,10 @@ EM_JS(int, js_setting, (const char* name, char* out, int capacity), {
   return stringToUTF8(value, out, capacity);
 });
 
+EM_JS(int, js_page_workers, (), {
+  return Module.velmyrWorkers | 0;
+});
+
 EM_JS(void, js_run_ended, (int exit_code), {
   Module.velmyrPage.runEnded(exit_code);
 });
@@ -88,6 +92,8 @@ std::optional<std::string> page_setting(const char* name) {
 }
 
 void tell_page_run_ended(int exit_code) { js_run_ended(exit_code); }
+
+int page_workers() { return js_page_workers(); }
 
 double page_now_ms() { return emscripten_get_now(); }
 

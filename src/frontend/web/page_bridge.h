@@ -24,6 +24,8 @@ void write_page_diagnostic(std::string_view line);
 // A setting of the page's address (?NO87=1 and so on), standing for the environment.
 std::optional<std::string> page_setting(const char* name);
 void tell_page_run_ended(int exit_code);
+// The Web Workers the page made for the program's threads (0 on one thread).
+int page_workers();
 double page_now_ms();
 
 }  // namespace velmyr::frontend::web

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "frontend/web/page_bridge.h"
 
 namespace velmyr::frontend::web {
@@ -22,5 +24,7 @@ std::optional<std::string> WebConsole::environment(const char* name) { return pa
 void WebConsole::sleep_ms(std::uint32_t ms) { emscripten_sleep(ms); }
 
 std::uint64_t WebConsole::now_ms() { return static_cast<std::uint64_t>(page_now_ms()); }
+
+int WebConsole::processors() { return std::max(1, page_workers()); }
 
 }  // namespace velmyr::frontend::web

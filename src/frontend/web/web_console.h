@@ -27,6 +27,8 @@ class WebConsole : public screen::Console {
   void restore_break() override {}
   void sleep_ms(std::uint32_t ms) override;
   std::uint64_t now_ms() override;
+  // The page's Web Workers, at least 1: a thread beyond them cannot be made.
+  int processors() override;
 };
 
 }  // namespace velmyr::frontend::web
