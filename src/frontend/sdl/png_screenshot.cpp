@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
+#include "explorer/place_png.h"
+#include "explorer/place_text.h"
 #include "frontend/shared/palette_levels.h"
 
 namespace velmyr::frontend {
@@ -51,9 +55,16 @@ void flush_bytes(png_structp png) {
   }
 }
 
+// The text chunks of a saved picture: the place's description and its text, under the keywords that
+// the place reader looks for. The strings live with the caller through the write.
+struct PlaceTexts {
+  std::string description;
+  std::string place;
+};
+
 // Writes the image to `sink`; false when libpng reports an error. Nothing in this frame has a
 // destructor, so the longjmp out of an error skips no clean-up.
-bool write_png(PngSink& sink, const std::uint8_t* pixels, const png_color* palette) {
+bool write_png(PngSink& sink, const std::uint8_t* pixels, const png_color* palette, const PlaceTexts* texts) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_on_error, ignore_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -69,6 +80,18 @@ bool write_png(PngSink& sink, const std::uint8_t* pixels, const png_color* palet
   png_set_IHDR(png, info, screen::kScreenWidth, screen::kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, screen::kPaletteEntries);
+  if (texts != nullptr) {
+    std::array<png_text, 2> chunks{};
+    const std::array<std::pair<std::string_view, const std::string*>, 2> entries = {
+        {{explorer::kDescriptionKeyword, &texts->description}, {explorer::kPlaceKeyword, &texts->place}}};
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      chunks[i].compression = PNG_TEXT_COMPRESSION_NONE;
+      chunks[i].key = const_cast<char*>(entries[i].first.data());
+      chunks[i].text = const_cast<char*>(entries[i].second->c_str());
+      chunks[i].text_length = entries[i].second->size();
+    }
+    png_set_text(png, info, chunks.data(), static_cast<int>(chunks.size()));
+  }
   png_write_info(png, info);
   for (int y = 0; y < screen::kScreenHeight; ++y) png_write_row(png, pixels + y * screen::kScreenWidth);
   png_write_end(png, nullptr);
@@ -112,18 +135,21 @@ std::string screenshot_failure(int error) {
   }
 }
 
-int write_screenshot_png(std::FILE* file, const screen::ScreenState& screen) {
+int write_screenshot_png(std::FILE* file, const screen::ScreenState& screen, const std::string& place_text) {
   const ShownPalette shown = shown_palette(screen.palette);
   std::array<png_color, screen::kPaletteEntries> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = {shown[i].red, shown[i].green, shown[i].blue};
+  PlaceTexts texts;
+  const explorer::PlaceReading place = explorer::read_place(place_text);
+  if (place.view) texts = {explorer::place_description(*place.view), explorer::place_text(*place.view)};
   PngSink sink{file, 0};
-  const bool written = write_png(sink, screen.memory.data(), palette.data());
+  const bool written = write_png(sink, screen.memory.data(), palette.data(), place.view ? &texts : nullptr);
   if (written && std::fflush(file) != 0) return errno != 0 ? errno : EIO;
   if (!written) return sink.error != 0 ? sink.error : EIO;
   return 0;
 }
 
-ScreenshotResult save_screenshot(const screen::ScreenState& screen) {
+ScreenshotResult save_screenshot(const screen::ScreenState& screen, const std::string& place_text) {
   std::string name, failure;
   const int fd = create_free_file(name, failure);
   if (fd < 0) return {{}, failure};
@@ -134,7 +160,7 @@ ScreenshotResult save_screenshot(const screen::ScreenState& screen) {
     ::unlink(name.c_str());
     return {{}, screenshot_failure(error)};
   }
-  int error = write_screenshot_png(file, screen);
+  int error = write_screenshot_png(file, screen, place_text);
   // Data still buffered is written by fclose, so its result decides too.
   errno = 0;
   if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;

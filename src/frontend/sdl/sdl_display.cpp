@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "explorer/place_text.h"
 #include "frontend/posix/termination_signals.h"
+#include "frontend/sdl/place_file.h"
 #include "frontend/sdl/png_screenshot.h"
 #include "frontend/sdl/sdl_console_overlay.h"
 #include "frontend/sdl/sdl_frame_conversion.h"
@@ -72,6 +74,7 @@ struct Mailbox {
   std::string why_not;
   bool lost = false;
   bool parked = false;    // the display thread met a broken connection and rests for good
+  std::string place;      // the view's place as last told, for Print Screen's picture
   bool finished = false;  // the display thread has let go of SDL
 };
 
@@ -85,6 +88,7 @@ class SdlDisplay : public screen::Display {
   void present(const screen::ScreenState& screen, std::string_view console_text) override;
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
+  void show_place(std::string_view place_text) override;
 
  private:
   // The display thread: every SDL call of the window lives here.
@@ -97,6 +101,7 @@ class SdlDisplay : public screen::Display {
   void show(const Frame& frame);
   bool window_too_large();
   void save_screenshot_and_say_where();
+  void take_dropped_file(const char* path, std::vector<screen::DisplayEvent>& out);
   void rest(int x11_fd);
   void wake_display_thread();
 
@@ -229,6 +234,11 @@ void SdlDisplay::wait_event(std::uint32_t timeout_ms) {
   std::unique_lock<std::mutex> lock(mailbox_.mutex);
   mailbox_.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
                             [this] { return !mailbox_.events.empty(); });
+}
+
+void SdlDisplay::show_place(std::string_view place_text) {
+  const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+  mailbox_.place.assign(place_text);
 }
 
 void SdlDisplay::wake_display_thread() {
@@ -492,13 +502,39 @@ void SdlDisplay::handle_event(const SDL_Event& event, std::vector<screen::Displa
       for (const screen::KeyEvent& key : key_input_.text_input(event.text.text))
         out.push_back({Kind::key, key});
       break;
+    case SDL_DROPFILE:
+      take_dropped_file(event.drop.file, out);
+      SDL_free(event.drop.file);
+      break;
+    case SDL_DROPTEXT:
+      SDL_free(event.drop.file);
+      break;
     default:
       break;
   }
 }
 
+// A picture dropped on the window: its place goes to the explorer, or the line that says why not to
+// standard error, and the view stays.
+void SdlDisplay::take_dropped_file(const char* path, std::vector<screen::DisplayEvent>& out) {
+  if (path == nullptr) return;
+  const explorer::PlaceReading reading = read_place_file(path);
+  if (reading.view) {
+    out.push_back({screen::DisplayEvent::Kind::place, {}, explorer::place_text(*reading.view)});
+    return;
+  }
+  std::string shown;
+  for (const char* c = path; *c != 0; ++c) shown += static_cast<unsigned char>(*c) < ' ' ? '?' : *c;
+  console_.write_diagnostic("velmyr: " + shown + ": " + reading.refusal);
+}
+
 void SdlDisplay::save_screenshot_and_say_where() {
-  const ScreenshotResult saved = save_screenshot(shown_.screen);
+  std::string place;
+  {
+    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+    place = mailbox_.place;
+  }
+  const ScreenshotResult saved = save_screenshot(shown_.screen, place);
   if (saved.name.empty()) {
     console_.write_diagnostic("velmyr: the screenshot could not be saved: " + saved.failure);
     return;

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "explorer/place_png.h"
+#include "explorer/place_text.h"
 
 namespace velmyr::frontend {
 namespace {
@@ -147,6 +151,31 @@ TEST_F(PngScreenshotTest, HoldsTheScreenIndexedWithItsPalette) {
   }
   for (std::size_t i = 0; i < s.memory.size(); ++i)
     ASSERT_EQ(png.pixels[i], s.memory[i]) << "pixel " << i % 320 << ", " << i / 320;
+}
+
+// With a place, the same pixels and palette, and the place's text chunks, which libpng reads back as
+// they were written and the place reader finds; without one, no text chunk at all.
+TEST_F(PngScreenshotTest, CarriesItsPlaceBesideTheSamePixels) {
+  const screen::ScreenState s = patterned_screen(3);
+  const std::string place = "velmyr=1&re=-0.745&im=0.1125&zoom=51200&step=3.9062499126885086e-05&limit=120";
+  ASSERT_EQ(save_screenshot(s).name, "velmyr-0001.png");
+  ASSERT_EQ(save_screenshot(s, place).name, "velmyr-0002.png");
+  const DecodedPng without = decode("velmyr-0001.png");
+  const DecodedPng with = decode("velmyr-0002.png");
+  EXPECT_EQ(with.pixels, without.pixels);
+  EXPECT_EQ(std::memcmp(with.palette.data(), without.palette.data(), sizeof with.palette), 0);
+
+  const std::string bytes = file_bytes("velmyr-0002.png");
+  const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+  const explorer::PlaceReading reading = explorer::read_place_png(data);
+  ASSERT_TRUE(reading.view) << reading.refusal;
+  EXPECT_EQ(explorer::place_text(*reading.view), place);
+  EXPECT_NE(bytes.find(std::string("Description\0", 12) + explorer::place_description(*reading.view)),
+            std::string::npos);
+  const std::string plain = file_bytes("velmyr-0001.png");
+  EXPECT_EQ(plain.find("tEXt"), std::string::npos);
+  EXPECT_EQ(explorer::read_place_png(std::vector<std::uint8_t>(plain.begin(), plain.end())).refusal,
+            "the PNG file holds no Velmyr place");
 }
 
 TEST_F(PngScreenshotTest, EveryLevelGetsItsNearestIntensity) {

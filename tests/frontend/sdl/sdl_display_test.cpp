@@ -9,6 +9,7 @@
 
 #include "frontend/posix/posix_console.h"
 #include "frontend/scoped_process_state.h"
+#include "frontend/sdl/png_screenshot.h"
 #include "screen/indexed_screen.h"
 
 namespace velmyr::frontend {
@@ -118,6 +119,40 @@ TEST_F(SdlDisplayTest, PresentsAnyScreenAndReopens) {
   std::string why_not;
   ASSERT_TRUE(display_->open(why_not)) << why_not;
   display_->present(s, "");
+}
+
+void push_drop(const std::string& path) {
+  SDL_Event e{};
+  e.type = SDL_DROPFILE;
+  e.drop.file = SDL_strdup(path.c_str());
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// A saved picture dropped on the window asks for its place; any other file is refused in one line on
+// standard error, and asks for nothing.
+TEST_F(SdlDisplayTest, ADroppedPictureAsksForItsPlace) {
+  const std::string dir = ::testing::TempDir();
+  const std::string picture = dir + "velmyr-drop-test.png";
+  const std::string other = dir + "velmyr-drop-test.txt";
+  const std::string place = "velmyr=1&re=-1.76&im=0&zoom=6400&step=0.0003124999930150807&limit=60";
+  std::FILE* file = std::fopen(picture.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(write_screenshot_png(file, screen_, place), 0);
+  std::fclose(file);
+  file = std::fopen(other.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("not a picture", file);
+  std::fclose(file);
+
+  push_drop(picture);
+  const std::vector<screen::DisplayEvent> expected = {{screen::DisplayEvent::Kind::place, {}, place}};
+  EXPECT_EQ(take_all(*display_, 1), expected);
+  ::testing::internal::CaptureStderr();
+  push_drop(other);
+  EXPECT_TRUE(take_all(*display_, 0).empty());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "velmyr: " + other + ": it is not a PNG file\n");
+  std::remove(picture.c_str());
+  std::remove(other.c_str());
 }
 
 TEST(SdlDisplayOpen, ExplicitDriverThatDoesNotStart) {

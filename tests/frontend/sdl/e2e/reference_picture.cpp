@@ -9,9 +9,11 @@
 
 namespace velmyr::e2e {
 
-std::vector<Rgb> reference_picture(const std::vector<Key>& keys) {
+std::vector<Rgb> reference_picture(const std::vector<Key>& keys,
+                                   const std::optional<explorer::ViewState>& start_place) {
   velmyr::testing::HeadlessFrontEnd headless;
   const auto program = velmyr::testing::fresh_run(headless);
+  program->start_place = start_place;
   headless.script.push_back({});
   for (const Key& k : keys) {
     headless.script.push_back({screen::KeyEvent{static_cast<std::uint8_t>(k.code), 0}});

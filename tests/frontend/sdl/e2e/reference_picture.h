@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "explorer/view_state.h"
 #include "frontend/sdl/e2e/x_session.h"
 
 namespace velmyr::e2e {
@@ -14,7 +16,9 @@ struct Key {
 // What the library computes for the start view followed by keys, as the colours a window shows: the
 // screen through the palette, each 6-bit level L as the intensity (L * 255 + 31) / 63. Runs the
 // whole program in this process, so only one thread may call it at a time.
-std::vector<Rgb> reference_picture(const std::vector<Key>& keys);
+// A start place, when given, is where the run starts.
+std::vector<Rgb> reference_picture(const std::vector<Key>& keys,
+                                   const std::optional<explorer::ViewState>& start_place = std::nullopt);
 
 // Whether the window shows exactly `expected` at `scale`, waiting up to `timeout_ms`; the number of
 // pixels that differ at the last look. SDL may replace the first window it maps by another of the

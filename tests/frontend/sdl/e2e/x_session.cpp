@@ -133,6 +133,7 @@ ProgramUnderTest::ProgramUnderTest(const std::string& display, const Launch& lau
   fcntl(master_fd_, F_SETFD, FD_CLOEXEC);
   fcntl(terminal, F_SETFD, FD_CLOEXEC);
   ChildStart start{.program = VELMYR_BINARY,
+                   .arguments = launch.arguments,
                    .environment = program_environment(display, launch),
                    .terminal = terminal,
                    .working_directory = launch.working_directory};

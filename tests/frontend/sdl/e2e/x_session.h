@@ -46,6 +46,8 @@ struct Launch {
   // Standard output to this descriptor (the test's, left open in the program) instead.
   int output_fd = -1;
   std::string working_directory;
+  // The program's command-line arguments.
+  std::vector<std::string> arguments;
 };
 
 Launch launch_with(const std::vector<std::string>& environment);

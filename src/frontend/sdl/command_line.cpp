@@ -1,0 +1,81 @@
+#include "frontend/sdl/command_line.h"
+
+#include "explorer/place_text.h"
+#include "frontend/sdl/place_file.h"
+
+namespace velmyr::frontend {
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: velmyr [PLACE.png | --place TEXT]\n"
+    "Explores the Mandelbrot set in a window, exactly: the same keys always give the same picture.\n"
+    "\n"
+    "  PLACE.png     start at the place a picture saved by Print Screen (or by the web page) holds\n"
+    "  --place TEXT  start at the place TEXT, as a saved picture or the web page's address holds it:\n"
+    "                velmyr --place "
+    "'velmyr=1&re=-0.745&im=0.1125&zoom=51200&step=3.9062499126885086e-05&limit=120'\n"
+    "  --help        show this help and end\n"
+    "  --version     show the version and end\n"
+    "\n"
+    "Keys: 8 5 4 6 pan, + - zoom in and out, . , iteration limit up and down, Escape ends the run;\n"
+    "Print Screen saves the screen, with its place, as velmyr-NNNN.png. Dropping a saved picture on\n"
+    "the window goes to its place.\n"
+    "Settings: VELMYR_SCALE, VELMYR_THREADS and NO87 (man velmyr).\n";
+
+constexpr const char* kVersion = "velmyr 1.0 (places of the form velmyr=1)\n";
+
+// A command-line word as it may stand in a one-line message.
+std::string shown(const std::string& word) {
+  std::string out;
+  for (const char c : word) out += (static_cast<unsigned char>(c) < ' ' || c == 0x7F) ? '?' : c;
+  return out;
+}
+
+CommandLine refusal(std::string line) {
+  return {false, std::nullopt, {}, "velmyr: " + std::move(line), kUsageExitStatus};
+}
+
+CommandLine printed(std::string text) { return {false, std::nullopt, std::move(text), {}, 0}; }
+
+}  // namespace
+
+CommandLine read_command_line(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  bool place_given = false;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    std::optional<std::string> place_text;
+    std::optional<std::string> place_file;
+    if (!options_ended && word == "--") {
+      options_ended = true;
+      continue;
+    } else if (!options_ended && word == "--help") {
+      return printed(kHelp);
+    } else if (!options_ended && word == "--version") {
+      return printed(kVersion);
+    } else if (!options_ended && word == "--place") {
+      if (i + 1 == arguments.size())
+        return refusal("--place needs a place's text, such as " +
+                       explorer::place_text(explorer::ViewState{}));
+      place_text = arguments[++i];
+    } else if (!options_ended && word.starts_with("--place=")) {
+      place_text = word.substr(8);
+    } else if (!options_ended && word.starts_with("-") && word != "-") {
+      return refusal("unknown option " + shown(word) + " (velmyr --help lists the options)");
+    } else {
+      place_file = word;
+    }
+    if (place_given) return refusal("only one place can be given");
+    place_given = true;
+    const explorer::PlaceReading reading =
+        place_text ? explorer::read_place(*place_text) : read_place_file(*place_file);
+    if (!reading.view)
+      return refusal((place_text ? std::string("--place") : shown(*place_file)) + ": " + reading.refusal);
+    line.start_place = reading.view;
+  }
+  return line;
+}
+
+}  // namespace velmyr::frontend

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "explorer/view_state.h"
+
+namespace velmyr::frontend {
+
+// What the command line asks for: a run (at a place, or at the usual start), or only a text to
+// print and an exit status (help, version, or one line saying what is wrong).
+struct CommandLine {
+  bool run = true;
+  std::optional<explorer::ViewState> start_place;
+  std::string output;      // for standard output (help, version)
+  std::string diagnostic;  // one line for standard error, without its line end
+  int exit_status = 0;     // when run is false
+};
+
+// Exit status of a command line that cannot be carried out.
+inline constexpr int kUsageExitStatus = 2;
+
+// velmyr [--place TEXT | PLACE.png], velmyr --help, velmyr --version.
+CommandLine read_command_line(const std::vector<std::string>& arguments);
+
+}  // namespace velmyr::frontend
