@@ -14,7 +14,7 @@ namespace {
 
 struct Avx2Vector {
   using D = __m256d;
-  using M = __m256d;  // all ones or all zeros in each lane
+  using M = __m256d;  // read by each lane's sign bit
   static constexpr int kWidth = 4;
 
   static D set(double v) { return _mm256_set1_pd(v); }
@@ -24,6 +24,9 @@ struct Avx2Vector {
   static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
   static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
   static D fma(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
+  static D fms(D a, D b, D c) { return _mm256_fmsub_pd(a, b, c); }
+  static D max(D a, D b) { return _mm256_max_pd(a, b); }
+  static D min(D a, D b) { return _mm256_min_pd(a, b); }
   static D neg(D a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
   static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
   static D exponent_scale(D v) {
@@ -31,7 +34,9 @@ struct Avx2Vector {
   }
   static M eq(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
   static M le(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
-  static M negative(D a) { return _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_LT_OQ); }
+  static M lt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  static M sign_differs(D a, D b) { return _mm256_xor_pd(a, b); }
+  static M not_(M a) { return _mm256_xor_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); }
   static M and_(M a, M b) { return _mm256_and_pd(a, b); }
   static M or_(M a, M b) { return _mm256_or_pd(a, b); }
   static M xor_(M a, M b) { return _mm256_xor_pd(a, b); }

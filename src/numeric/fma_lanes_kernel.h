@@ -14,7 +14,10 @@
 // every other lane falls back to the integer arithmetic. So every product lies in [2^-600, 2^600],
 // every nonzero sum of the update above 2^-664 (below, a sum of two working values whose units are
 // at least 2^-664 is a multiple of that unit) and below 2^602, and the stored results are normal
-// binary64 values far from overflow. Every step below is exact unless it says "rounds".
+// binary64 values far from overflow. Every step below is exact unless it says "rounds". The range
+// is checked when a block comes in; after that each update's stored results are checked for the
+// next one: an update that does not escape leaves |z| < 2.0001, so only the lower bound needs
+// checking (a zero z_re, or z_im off the real axis, falls back too).
 //
 // round64(h, l) for an exact pair (h = round53(x), l = x - h, h normal): the working rounding of x.
 //   x lies in h's binade, unit u, unless h is a power of two and l has the other sign: then x lies
@@ -29,6 +32,10 @@
 //
 // two_product(a, b) = (a b, fma(a, b, -a b)): exact when the product's error is representable,
 //   which holds for |a b| >= 2^-969 (the error is a multiple of 2^(e(a) + e(b) - 104)).
+//   2 z_re z_im is the product of 2 z_re and z_im: doubling is exact, and commutes with round64.
+// A square never needs the halving: round53(x^2) = 2^e with x^2 < 2^e needs x within 2^-55 of
+//   2^(e/2) relative, and the binary64 values nearest 2^(e/2) lie 2^-53 away (e even) or, beside
+//   sqrt(2) 2^k, 2^-53.3 below and 2^-53.7 above (e odd).
 //
 // sum of working values (ah, al) + (bh, bl), with |e(ah) - e(bh)| <= 34 or one of them zero:
 //   (sh, sl) = two_sum(ah, bh) is exact. al and bl are multiples of their units, at least
@@ -47,7 +54,10 @@
 //
 // The escape test. s = fma(z_re, z_re, z_im z_im) lies within 2^-51 s of z_re^2 + z_im^2, and the
 //   product sum of escape_bound.h within 2^-62 of it; so |s - 4| > 2^-44 decides the test as that
-//   sum does outside its window; the rest falls back.
+//   sum does outside its window; the rest falls back. (s - 4 is exact for s in [2, 8].)
+//
+// Masks. V's masks are read by their sign bit alone (select, bits); the sign-differs test is the
+// exclusive or of the two values.
 
 #include <cstdint>
 
@@ -65,7 +75,7 @@ enum class PlantedFault : int {
   product_error_dropped,            // two_product's error term taken as 0
   fast_two_sum,                     // two_sum without the order it needs
   low_parts_dropped,                // sums of working values leave out al + bl
-  narrow_escape_margin,             // the escape test decided down to 2^-60 from 4
+  no_escape_margin,                 // the escape test decided by s alone, also next to 4
   no_working_rounding,              // round64 leaves the pair as it is: stores round once
   real_axis_by_pairs,               // the real axis's signed zeros through the pairs
 };
@@ -82,17 +92,23 @@ struct Kernel {
   static constexpr double kOperandMin = 0x1p-300;
   static constexpr double kOperandMax = 0x1p300;
   static constexpr double kGapRatio = 0x1p-33;
-  static constexpr double kEscapeMargin = kFault == PlantedFault::narrow_escape_margin ? 0x1p-60 : 0x1p-44;
-  static constexpr double kResultMin = 0x1p-900;
+  static constexpr double kEscapeMargin = 0x1p-44;
+  static constexpr double kC = 0x1.8p-11;
+  static constexpr double kCOdd = kFault == PlantedFault::ties_away_from_even ? kC + 0x1p-63 : kC;
 
+  // round64 of a pair whose h may be a power of two with l of the other sign.
   [[gnu::always_inline]] static Pair round64(D h, D l) {
-    const D scale = V::exponent_scale(h);  // 2^e(h); 0 for h = 0, when l is 0 too
-    M halve = V::and_(V::eq(V::abs(h), scale), V::xor_(V::negative(h), V::negative(l)));
     if constexpr (kFault == PlantedFault::no_working_rounding) return {h, l};
+    const D scale = V::exponent_scale(h);  // 2^e(h); 0 for h = 0, when l is 0 too
+    M halve = V::and_(V::eq(V::abs(h), scale), V::sign_differs(h, l));
     if constexpr (kFault == PlantedFault::no_halving_below_a_power_of_two) halve = V::none();
-    constexpr double kC = 0x1.8p-11;
-    constexpr double kCOdd = kFault == PlantedFault::ties_away_from_even ? 0x1.8p-11 + 0x1p-63 : kC;
     const D c = V::mul(scale, V::select(halve, V::set(kCOdd / 2), V::set(kCOdd)));
+    return {h, V::sub(V::add(l, c), c)};
+  }
+  // round64 of a square's pair, which never needs the halving.
+  [[gnu::always_inline]] static Pair round64_of_square(D h, D l) {
+    if constexpr (kFault == PlantedFault::no_working_rounding) return {h, l};
+    const D c = V::mul(V::exponent_scale(h), V::set(kCOdd));
     return {h, V::sub(V::add(l, c), c)};
   }
 
@@ -103,17 +119,16 @@ struct Kernel {
     return {s, V::add(V::sub(a, V::sub(s, bb)), V::sub(b, bb))};
   }
 
-  [[gnu::always_inline]] static Pair product64(D a, D b) {
-    const D p = V::mul(a, b);
-    if constexpr (kFault == PlantedFault::product_error_dropped) return round64(p, V::set(0.0));
-    return round64(p, V::fma(a, b, V::neg(p)));
+  [[gnu::always_inline]] static D product_error(D a, D b, D p) {
+    if constexpr (kFault == PlantedFault::product_error_dropped) return V::set(0.0);
+    return V::fms(a, b, p);
   }
 
-  // a + b for working values.
-  [[gnu::always_inline]] static Pair sum64(Pair a, Pair b) {
-    const Pair s = two_sum(a.h, b.h);
+  // a - b for working values.
+  [[gnu::always_inline]] static Pair difference64(Pair a, Pair b) {
+    const Pair s = two_sum(a.h, V::neg(b.h));
     if constexpr (kFault == PlantedFault::low_parts_dropped) return round64(s.h, s.l);
-    const Pair x = two_sum(s.h, V::add(s.l, V::add(a.l, b.l)));
+    const Pair x = two_sum(s.h, V::add(s.l, V::sub(a.l, b.l)));
     return round64(x.h, x.l);
   }
   // a + c for a working value and a binary64 value.
@@ -123,103 +138,137 @@ struct Kernel {
     return round64(x.h, x.l);
   }
 
-  [[gnu::always_inline]] static D store(Pair w) { return V::add(w.h, w.l); }
-
-  // |a| and |b| within the gap the sums allow, or one of them zero.
-  [[gnu::always_inline]] static M gap_allowed(D a, D b) {
+  // |a| and |b| within the gap the sums allow.
+  [[gnu::always_inline]] static M near(D a, D b) {
     const D abs_a = V::abs(a), abs_b = V::abs(b);
-    const M near = V::and_(V::le(V::mul(abs_a, V::set(kGapRatio)), abs_b),
-                           V::le(V::mul(abs_b, V::set(kGapRatio)), abs_a));
-    return V::or_(near, V::or_(V::eq(a, V::set(0.0)), V::eq(b, V::set(0.0))));
+    return V::le(V::mul(V::max(abs_a, abs_b), V::set(kGapRatio)), V::min(abs_a, abs_b));
   }
   [[gnu::always_inline]] static M in_operand_range(D v) {
     const D a = V::abs(v);
     return V::and_(V::le(V::set(kOperandMin), a), V::le(a, V::set(kOperandMax)));
   }
 
-  struct Update {
-    D re, im;
-    M exact;    // the lane's update and escape test were done here
-    M escaped;  // and it escaped
+  // What a lane keeps for its rounds: its point, and which of its parts are zeros.
+  struct Point {
+    D c_re, c_im;
+    M c_re_zero, c_im_zero;
   };
 
-  // One update of z (stored values) for the point c, and its escape test. c_in_range says c's
-  // parts are in the operand range or zero.
-  [[gnu::always_inline]] static Update update(D x, D y, D c_re, D c_im, M c_in_range) {
-    const D zero = V::set(0.0);
-    const M real_axis = V::and_(V::eq(y, zero), V::eq(c_im, zero));
-    M exact = V::and_(c_in_range, V::and_(in_operand_range(x), V::or_(in_operand_range(y), real_axis)));
+  struct Update {
+    D re, im;
+    M fallback;  // the update or its escape test is not this one's to make
+    M escaped;   // (when not fallback) the update escaped
+  };
 
-    const Pair xx = product64(x, x);
-    const Pair yy = product64(y, y);
-    const Pair xy = product64(x, y);
-    exact = V::and_(exact, gap_allowed(xx.h, yy.h));
-    const Pair difference = sum64(xx, Pair{V::neg(yy.h), V::neg(yy.l)});
-    exact = V::and_(exact, gap_allowed(difference.h, c_re));
-    const Pair re = sum64(difference, c_re);
-    const Pair doubled{V::add(xy.h, xy.h), V::add(xy.l, xy.l)};
-    exact = V::and_(exact, gap_allowed(doubled.h, c_im));
-    const Pair im = sum64(doubled, c_im);
+  // One update of z (stored values, in range) for the point c, and its escape test.
+  [[gnu::always_inline]] static Update update(D x, D y, const Point& c) {
+    const M real_axis = V::and_(V::eq(y, V::set(0.0)), c.c_im_zero);
 
-    const D stored_re = store(re);
-    D stored_im = store(im);
+    const D xx_h = V::mul(x, x);
+    const Pair xx = round64_of_square(xx_h, product_error(x, x, xx_h));
+    const D yy_h = V::mul(y, y);
+    const Pair yy = round64_of_square(yy_h, product_error(y, y, yy_h));
+    const D x2 = V::add(x, x);
+    const D xy_h = V::mul(x2, y);
+    const Pair xy2 = round64(xy_h, product_error(x2, y, xy_h));
+
+    const Pair difference = difference64(xx, yy);
+    const Pair re = sum64(difference, c.c_re);
+    const Pair im = sum64(xy2, c.c_im);
+    const D stored_re = V::add(re.h, re.l);
+    D stored_im = V::add(im.h, im.l);
     if constexpr (kFault != PlantedFault::real_axis_by_pairs) {
-      stored_im = V::select(real_axis, V::add(V::mul(V::mul(x, y), V::set(2.0)), c_im), stored_im);
+      stored_im = V::select(real_axis, V::add(xy_h, c.c_im), stored_im);
     }
-    // Results in the range the stores were argued for; a zero z_re (or z_im off the real axis) is
-    // left to the integer arithmetic.
-    exact = V::and_(exact, V::le(V::set(kResultMin), V::abs(stored_re)));
-    exact = V::and_(exact, V::or_(real_axis, V::le(V::set(kResultMin), V::abs(stored_im))));
+
+    M exact = V::or_(near(xx.h, yy.h), real_axis);
+    exact = V::and_(exact, V::or_(near(difference.h, c.c_re), c.c_re_zero));
+    exact = V::and_(exact, V::or_(near(xy2.h, c.c_im), c.c_im_zero));
+    exact = V::and_(exact, V::le(V::set(kOperandMin), V::abs(stored_re)));
+    exact = V::and_(exact, V::or_(real_axis, V::le(V::set(kOperandMin), V::abs(stored_im))));
 
     const D s = V::fma(stored_re, stored_re, V::mul(stored_im, stored_im));
-    const M far_above = V::le(V::set(4.0 + kEscapeMargin), s);
-    const M far_below = V::le(s, V::set(4.0 - kEscapeMargin));
-    exact = V::and_(exact, V::or_(far_above, far_below));
-    return {stored_re, stored_im, exact, far_above};
+    if constexpr (kFault != PlantedFault::no_escape_margin) {
+      exact = V::and_(exact, V::lt(V::set(kEscapeMargin), V::abs(V::sub(s, V::set(4.0)))));
+    }
+    return {stored_re, stored_im, V::not_(exact), V::le(V::set(4.0), s)};
   }
 
   // AdvanceBlock on V's lanes: kBlockLanes / V::kWidth vectors side by side, so that their chains of
-  // operations overlap.
+  // operations overlap. A round that ends no lane and needs no fallback keeps every result; the
+  // others are sorted out once, at the end. Lanes whose values are out of range when they come in
+  // are left as they are and reported as falling back.
   static Stops advance(Block& block, int stop, std::uint32_t active) {
     constexpr int kVectors = kBlockLanes / V::kWidth;
-    constexpr std::uint32_t kVectorMask = (1u << V::kWidth) - 1;
-    D x[kVectors], y[kVectors], c_re[kVectors], c_im[kVectors], k[kVectors];
-    M c_in_range[kVectors];
+    D x[kVectors], y[kVectors];
+    Point c[kVectors];
+    std::uint32_t parked = 0;
     for (int g = 0; g < kVectors; ++g) {
       x[g] = V::load(block.z_re + g * V::kWidth);
       y[g] = V::load(block.z_im + g * V::kWidth);
-      c_re[g] = V::load(block.c_re + g * V::kWidth);
-      c_im[g] = V::load(block.c_im + g * V::kWidth);
-      k[g] = V::load(block.k + g * V::kWidth);
       const D zero = V::set(0.0);
-      c_in_range[g] = V::and_(V::or_(in_operand_range(c_re[g]), V::eq(c_re[g], zero)),
-                              V::or_(in_operand_range(c_im[g]), V::eq(c_im[g], zero)));
+      c[g].c_re = V::load(block.c_re + g * V::kWidth);
+      c[g].c_im = V::load(block.c_im + g * V::kWidth);
+      c[g].c_re_zero = V::eq(c[g].c_re, zero);
+      c[g].c_im_zero = V::eq(c[g].c_im, zero);
+      const M real_axis = V::and_(V::eq(y[g], zero), c[g].c_im_zero);
+      M in_range = V::and_(V::or_(in_operand_range(c[g].c_re), c[g].c_re_zero),
+                           V::or_(in_operand_range(c[g].c_im), c[g].c_im_zero));
+      in_range =
+          V::and_(in_range, V::and_(in_operand_range(x[g]), V::or_(in_operand_range(y[g]), real_axis)));
+      parked |= V::bits(V::not_(in_range)) << (g * V::kWidth);
     }
-    const D stop_count = V::set(static_cast<double>(stop));
-    Stops stops;
-    while (stops.ended == 0 && stops.fallback == 0) {
+    parked &= active;
+    const std::uint32_t running = active & ~parked;
+    if (running == 0) return {0, parked, 0};
+    int rounds_left = stop;  // the rounds until the first running lane reaches stop
+    for (int j = 0; j < kBlockLanes; ++j) {
+      const int to_stop = stop - static_cast<int>(block.k[j]);
+      if (((running >> j) & 1) != 0 && to_stop < rounds_left) rounds_left = to_stop;
+    }
+    int rounds = 0;
+    Update u[kVectors];
+    for (;;) {
+      std::uint32_t stopping = 0;
 #pragma GCC unroll 16
       for (int g = 0; g < kVectors; ++g) {
-        const Update u = update(x[g], y[g], c_re[g], c_im[g], c_in_range[g]);
-        x[g] = V::select(u.exact, u.re, x[g]);
-        y[g] = V::select(u.exact, u.im, y[g]);
-        k[g] = V::add(k[g], V::select(u.exact, V::set(1.0), V::set(0.0)));
-        const std::uint32_t escaped = V::bits(V::and_(u.exact, u.escaped));
-        const std::uint32_t stopped = V::bits(V::and_(u.exact, V::eq(k[g], stop_count)));
-        stops.escaped |= escaped << (g * V::kWidth);
-        stops.ended |= (escaped | stopped) << (g * V::kWidth);
-        stops.fallback |= (~V::bits(u.exact) & kVectorMask) << (g * V::kWidth);
+        u[g] = update(x[g], y[g], c[g]);
+        stopping |= V::bits(V::or_(u[g].fallback, u[g].escaped)) << (g * V::kWidth);
       }
-      stops.escaped &= active;
-      stops.ended &= active;
-      stops.fallback &= active;
+      ++rounds;
+      if ((stopping & running) != 0 || rounds == rounds_left) break;
+      for (int g = 0; g < kVectors; ++g) {
+        x[g] = u[g].re;
+        y[g] = u[g].im;
+      }
     }
+    // The last round: lanes that fall back keep what they had, the others take its results.
+    std::uint32_t fallback = parked, escaped = 0;
+    alignas(64) double re[kBlockLanes], im[kBlockLanes], old_re[kBlockLanes], old_im[kBlockLanes];
     for (int g = 0; g < kVectors; ++g) {
-      V::store(block.z_re + g * V::kWidth, x[g]);
-      V::store(block.z_im + g * V::kWidth, y[g]);
-      V::store(block.k + g * V::kWidth, k[g]);
+      fallback |= (V::bits(u[g].fallback) << (g * V::kWidth)) & running;
+      escaped |= (V::bits(u[g].escaped) << (g * V::kWidth));
+      V::store(re + g * V::kWidth, u[g].re);
+      V::store(im + g * V::kWidth, u[g].im);
+      V::store(old_re + g * V::kWidth, x[g]);
+      V::store(old_im + g * V::kWidth, y[g]);
     }
-    return stops;
+    escaped &= running & ~fallback;
+    std::uint32_t ended = escaped;
+    for (int j = 0; j < kBlockLanes; ++j) {
+      if (((running >> j) & 1) == 0) continue;
+      if (((fallback >> j) & 1) != 0) {
+        block.z_re[j] = old_re[j];
+        block.z_im[j] = old_im[j];
+        block.k[j] += rounds - 1;
+        continue;
+      }
+      block.z_re[j] = re[j];
+      block.z_im[j] = im[j];
+      block.k[j] += rounds;
+      if (block.k[j] == stop) ended |= 1u << j;
+    }
+    return {ended, fallback, escaped};
   }
 };
 

@@ -22,6 +22,9 @@ struct ScalarVector {
   static D sub(D a, D b) { return a - b; }
   static D mul(D a, D b) { return a * b; }
   static D fma(D a, D b, D c) { return std::fma(a, b, c); }
+  static D fms(D a, D b, D c) { return std::fma(a, b, -c); }
+  static D max(D a, D b) { return a < b ? b : a; }
+  static D min(D a, D b) { return a < b ? a : b; }
   static D neg(D a) { return -a; }
   static D abs(D a) { return std::fabs(a); }
   // 2^e(v) for a normal v, 0 for a zero.
@@ -30,7 +33,9 @@ struct ScalarVector {
   }
   static M eq(D a, D b) { return a == b; }
   static M le(D a, D b) { return a <= b; }
-  static M negative(D a) { return a < 0.0; }
+  static M lt(D a, D b) { return a < b; }
+  static M sign_differs(D a, D b) { return std::signbit(a) != std::signbit(b); }
+  static M not_(M a) { return !a; }
   static M and_(M a, M b) { return a & b; }
   static M or_(M a, M b) { return a | b; }
   static M xor_(M a, M b) { return a != b; }

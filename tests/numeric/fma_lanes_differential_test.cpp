@@ -429,6 +429,7 @@ TEST_F(FmaLanes, CasesOutsideTheArgumentFallBack) {
       {"z_re zero", {0.0, 0.5, 0.25, 0.25}},
       {"z_im zero off the real axis", {0.5, 0.0, 0.25, 0.25}},
       {"z_re's update zero", {0.5, 0.25, -0.1875, 0.25}},
+      {"z_re's update below the range", {0x1p-151, 0.0, 0.0, 0.0}},
       {"c_re far below z^2", {0.75, 0.5, 0x1p-40, 0.25}},
       {"z_im^2 far below z_re^2", {0.75, 0x1p-20, 0.25, 0.25}},
       {"2 z_re z_im far below c_im", {0x1p-25, 0x1p-25, 0.25, 0.5}},
@@ -455,7 +456,7 @@ TEST_F(FmaLanes, CasesAtTheArgumentsEdgesAreComputed) {
       {"the real axis, -0 + +0", {0.5, -0.0, 0.25, 0.0}},
       {"c_re zero", {0.75, 0.5, 0.0, 0.25}},
       {"c_im negative zero", {0.75, 0.5, 0.25, -0.0}},
-      {"z at the range's bottom", {0x1p-300, 0x1.8p-300, 0.0, 0.0}},
+      {"z and c next to the range's top", {0x1p150, 0x1.8p149, 0x1p299, 0x1p298}},
       {"a gap of 2^-33", {0.75, 0.5, 0x1p-33 * 0.3125 + 0x1p-34, 0.25}},
       {"|z|^2 2^-43 above 4", {1.0, 0.0, 1.0 + 0x1p-45, 0.0}},
   };
@@ -485,7 +486,7 @@ TEST_F(FmaLanes, EachPlantedFaultIsFound) {
       {"product error dropped", Kernel<ScalarVector, PlantedFault::product_error_dropped>::advance},
       {"fast two-sum", Kernel<ScalarVector, PlantedFault::fast_two_sum>::advance},
       {"low parts dropped", Kernel<ScalarVector, PlantedFault::low_parts_dropped>::advance},
-      {"narrow escape margin", Kernel<ScalarVector, PlantedFault::narrow_escape_margin>::advance},
+      {"no escape margin", Kernel<ScalarVector, PlantedFault::no_escape_margin>::advance},
       {"no working rounding", Kernel<ScalarVector, PlantedFault::no_working_rounding>::advance},
       {"real axis by pairs", Kernel<ScalarVector, PlantedFault::real_axis_by_pairs>::advance},
   };
