@@ -4,6 +4,7 @@
 
 #include "numeric/fma_lanes_avx2.h"
 #include "numeric/fma_lanes_kernel.h"
+#include "numeric/fma_lanes_neon.h"
 #include "numeric/fma_lanes_scalar_vector.h"
 
 namespace velmyr::numeric::fma_lanes {
@@ -42,15 +43,23 @@ AdvanceBlock advance_of(LaneKind kind) {
       if (processor_has_avx2_and_fma()) return advance_avx2;
 #endif
       return nullptr;
+    case LaneKind::neon:
+#if VELMYR_NEON_LANES
+      return advance_neon;
+#else
+      return nullptr;
+#endif
   }
   return nullptr;
 }
 
 LaneKind best_lane_kind() {
   if (processor_has_avx2_and_fma()) return LaneKind::avx2;
-    // Where binary64's fused multiply-add is an instruction (aarch64, riscv64 with D), the scalar form
-    // beats the integer arithmetic; elsewhere std::fma may be a slow library routine.
-#if defined(__FP_FAST_FMA)
+    // Where binary64's fused multiply-add is an instruction (riscv64 with D, and others), the scalar
+    // form beats the integer arithmetic; elsewhere std::fma may be a slow library routine.
+#if VELMYR_NEON_LANES
+  return LaneKind::neon;
+#elif defined(__FP_FAST_FMA)
   return LaneKind::scalar;
 #else
   return LaneKind::integer;
@@ -69,6 +78,8 @@ const char* name_of(LaneKind kind) {
       return "scalar";
     case LaneKind::avx2:
       return "avx2";
+    case LaneKind::neon:
+      return "neon";
   }
   return "?";
 }

@@ -34,14 +34,15 @@ struct Stops {
 // k < stop. Inactive lanes compute what they hold and are never reported.
 using AdvanceBlock = Stops (*)(Block& block, int stop, std::uint32_t active);
 
-// Which form computes the lanes: none (the integer arithmetic), plain binary64 with std::fma, or
-// AVX2 with FMA.
-enum class LaneKind : std::uint8_t { integer, scalar, avx2 };
+// Which form computes the lanes: none (the integer arithmetic), plain binary64 with std::fma, AVX2
+// with FMA, or AArch64's NEON.
+enum class LaneKind : std::uint8_t { integer, scalar, avx2, neon };
 
 // The form's advance, or nullptr where it is not built or the processor lacks it.
 AdvanceBlock advance_of(LaneKind kind);
-// The fastest form this processor has: AVX2 where built and present; the scalar form where binary64
-// fused multiply-adds are instructions (and it beats the integer arithmetic); otherwise integer.
+// The fastest form this processor has: AVX2 where built and present, NEON on AArch64; the scalar
+// form where binary64 fused multiply-adds are instructions (and it beats the integer arithmetic);
+// otherwise integer.
 LaneKind best_lane_kind();
 
 // The form the software backend's pixel rule uses, best_lane_kind() at first. Any thread may read it.

@@ -2,7 +2,8 @@
 // GNU MPFR: one orbit update and its escape test at a time, on generated orbits and on cases built
 // at each edge the lanes' exactness argument has; then whole frames. A rounding fault planted in
 // the lanes must be found by the same comparison. VELMYR_FMA_LANES_CASES sets the number of
-// generated cases of each kind (the long run by hand: billions of updates in all).
+// generated cases of each kind, VELMYR_FMA_LANES_FRAMES a number of frames more (the long run by
+// hand: billions of updates in all).
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,11 @@ std::vector<LaneResult> run_lanes(AdvanceBlock advance, const std::vector<Case>&
 int cases_of_each_kind() {
   const char* asked = std::getenv("VELMYR_FMA_LANES_CASES");
   return asked != nullptr && *asked != '\0' ? std::atoi(asked) : 200000;
+}
+
+int extra_frames() {
+  const char* asked = std::getenv("VELMYR_FMA_LANES_FRAMES");
+  return asked != nullptr && *asked != '\0' ? std::atoi(asked) : 0;
 }
 
 // Generated cases from a fixed seed, each kind at one edge of the lanes' argument.
@@ -330,7 +336,7 @@ class CaseSource {
 // The forms of the lanes this host can run.
 std::vector<LaneKind> lanes_on_this_host() {
   std::vector<LaneKind> kinds;
-  for (LaneKind kind : {LaneKind::scalar, LaneKind::avx2}) {
+  for (LaneKind kind : {LaneKind::scalar, LaneKind::avx2, LaneKind::neon}) {
     if (advance_of(kind) != nullptr) kinds.push_back(kind);
   }
   return kinds;
@@ -514,8 +520,20 @@ TEST_F(FmaLanes, FramesAreTheIntegerArithmetics) {
       {0.0, 0.0, 0.019999999552965164 * 0x1p510, 20},
       {0.0, 0.0, 0.019999999552965164 * 0x1p511, 20},
   };
+  std::vector<View> all(std::begin(views), std::end(views));
+  // More frames, for the long run by hand: views near the set's boundary at random depths.
+  std::mt19937_64 rng(0xF3A4);
+  std::uniform_real_distribution<double> angle(0.0, 6.283185307179586), wobble(-0.05, 0.05);
+  std::uniform_int_distribution<int> depth(-50, -8);
+  for (int i = 0; i < extra_frames(); ++i) {
+    const double a = angle(rng);
+    // Points of the main cardioid's edge, moved a little: deep orbits of every kind.
+    all.push_back({0.5 * std::cos(a) - 0.25 * std::cos(2 * a) + wobble(rng) * 0.1,
+                   0.5 * std::sin(a) - 0.25 * std::sin(2 * a) + wobble(rng) * 0.1,
+                   std::ldexp(1.0, depth(rng)), 254});
+  }
   const LaneKind before = lane_in_use();
-  for (const View& view : views) {
+  for (const View& view : all) {
     explorer::ViewState v;
     v.centre_re = view.centre_re;
     v.centre_im = view.centre_im;
