@@ -363,7 +363,7 @@ TEST(PowerKernel, Exp2MinusOneIsTheCorrectlyRoundedValue) {
   std::mt19937_64 rng(0xE2);
   int undecided = 0;
   for (int i = 0; i < 600; ++i) {
-    // f in (0, 1/2]: mostly of the size step 6 leaves, some tiny, a few subnormal.
+    // f in (0, 1/2]: mostly of the size that splitting t into n + f leaves, some tiny, a few subnormal.
     Working f;
     switch (i % 6) {
       case 0:
