@@ -29,6 +29,12 @@ double minus(double a, double b) { return n::store(n::sub(n::load(a), n::load(b)
 double times(double a, double b) { return n::store(n::mul(n::load(a), n::load(b))); }
 double over(double a, double b) { return n::store(n::div(n::load(a), n::load(b))); }
 
+// The pan keys, a cross on the keypad's digits (8 above 5, 4 and 6 beside it), move the view by one
+// pixel; Escape ends the run.
+constexpr std::uint8_t kPanUp = '8';
+constexpr std::uint8_t kPanDown = '5';
+constexpr std::uint8_t kPanLeft = '4';
+constexpr std::uint8_t kPanRight = '6';
 constexpr std::uint8_t kEscape = 27;
 
 void tell_place(const ViewState& v) { screen::display().show_place(place_text(v)); }
@@ -83,25 +89,25 @@ void go_to_requested_place(ViewState& v, const std::string& text) {
     }
     if (key.length == 1) {
       switch (static_cast<std::uint8_t>(key.bytes[0])) {
-        case '8':
+        case kPanUp:
           n::at_site(5);
           v.centre_im = minus(v.centre_im, v.step);
           tell_place(v);
           pan_view(PanDirection::up);
           break;
-        case '5':
+        case kPanDown:
           n::at_site(6);
           v.centre_im = plus(v.centre_im, v.step);
           tell_place(v);
           pan_view(PanDirection::down);
           break;
-        case '4':
+        case kPanLeft:
           n::at_site(7);
           v.centre_re = minus(v.centre_re, v.step);
           tell_place(v);
           pan_view(PanDirection::left);
           break;
-        case '6':
+        case kPanRight:
           n::at_site(8);
           v.centre_re = plus(v.centre_re, v.step);
           tell_place(v);

@@ -6,8 +6,10 @@
 
 namespace velmyr::screen {
 
-// Display refresh interval: the screen is shown at most this often, whatever the rate of stores.
-inline constexpr std::uint64_t kRefreshIntervalMs = 16;
+// The refresh interval, the one clock of every display: the screen is shown at most this often,
+// whatever the rate of stores; a wait for redirected input with the window showing, the desktop
+// display thread's rest and the page's turn for the browser last at most this long.
+inline constexpr std::uint32_t kRefreshIntervalMs = 16;
 // Event intake interval: a key stops a render within about a millisecond.
 inline constexpr std::uint64_t kPumpIntervalMs = 1;
 

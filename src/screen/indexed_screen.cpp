@@ -1,5 +1,7 @@
 #include "screen/indexed_screen.h"
 
+#include <cstring>
+
 #include "numeric/error_reports.h"
 #include "screen/front_end.h"
 
@@ -51,6 +53,19 @@ constexpr std::array<PaletteColour, kPaletteEntries> kDefaultPalette = build_def
 }  // namespace
 
 const std::array<PaletteColour, kPaletteEntries>& default_palette() { return kDefaultPalette; }
+
+bool same_picture(const ScreenState& a, const ScreenState& b) {
+  // Eight bytes at a time: the C library's comparison goes byte by byte in WebAssembly, and an idle
+  // explorer compares the screen sixty times a second.
+  static_assert(kScreenBytes % 8 == 0);
+  for (std::size_t i = 0; i < a.memory.size(); i += 8) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.memory.data() + i, 8);
+    std::memcpy(&y, b.memory.data() + i, 8);
+    if (x != y) return false;
+  }
+  return a.palette == b.palette;
+}
 
 void set_screen_mode(std::int32_t mode) {
   run_state().screen_used = true;

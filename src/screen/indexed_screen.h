@@ -9,8 +9,22 @@ namespace velmyr::screen {
 
 const std::array<PaletteColour, kPaletteEntries>& default_palette();
 
+// Whether two screens show the same picture: the same memory through the same palette. The one
+// change detection of every display, so that a present with nothing new costs a comparison only.
+bool same_picture(const ScreenState& a, const ScreenState& b);
+
+// Enters graphics mode 13, the only mode there is to enter: opens the display and starts the screen
+// afresh (memory all colour 0, the default palette, the text cursor at row 1, column 1 in colour 15,
+// the clip rectangle the whole screen, the last point its centre). Already in mode 13 it changes
+// nothing. Fails with "Illegal function call" for any other mode, and when no display can be opened
+// (after a line on standard error that says why). Marks the screen used.
 void set_screen_mode(std::int32_t mode);
+// Sets palette entry `index` (its low 8 bits) to `colour`, a 6-bit level each in bits 0..5 (red),
+// 8..13 (green) and 16..21 (blue); -1 changes nothing. Fails with "Illegal function call" when any
+// other bit is set. Marks the screen used.
 void set_palette_entry(std::int16_t index, std::int32_t colour);
+// Chooses the segment that write_window_byte's offsets count from, any value; bytes outside screen
+// memory are then dropped by the stores, not refused here.
 void select_pixel_window(std::uint16_t segment);
 
 // The explorer's pixel store: the byte at window segment * 16 + offset; a store that falls outside

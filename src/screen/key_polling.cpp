@@ -53,7 +53,9 @@ KeyText redirected_input_key() {
   for (;;) {
     const bool window_showing = screen_state().mode == kGraphicsMode;
     std::uint8_t byte = 0;
-    switch (console().read_input_byte(byte, window_showing ? kInputWaitSliceMs : kWaitForever)) {
+    // While a window shows, redirected input is waited for a refresh interval at a time, so that the
+    // window stays current and its close button answers while no byte comes.
+    switch (console().read_input_byte(byte, window_showing ? kRefreshIntervalMs : kWaitForever)) {
       case Console::Read::byte:
         return one_byte(byte);
       case Console::Read::end:

@@ -30,10 +30,6 @@ bool is_passed_scan_code(std::uint8_t scan_code);
 // The text of the place the user asked to go to, taken; empty when none waits.
 std::string take_requested_place();
 
-// While a window shows, redirected input is waited for in slices this long, so that the window stays
-// current and its close button answers while no byte comes.
-inline constexpr std::uint32_t kInputWaitSliceMs = 16;
-
 // The next key as text; never waits unless standard input is redirected.
 KeyText poll_key();
 

@@ -51,6 +51,41 @@ TEST(DefaultPalette, HueGroupsStepOneLevelAtATime) {
   }
 }
 
+// Any single byte of memory or level of the palette tells two pictures apart, wherever it lies in
+// the comparison's words; the rest of the screen record (mode, text and graphics state) does not.
+TEST(SamePicture, AnyPixelOrPaletteLevelDiffers) {
+  ScreenState base;
+  for (std::size_t i = 0; i < base.memory.size(); ++i) base.memory[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  base.palette = default_palette();
+  struct Change {
+    const char* name;
+    void (*apply)(ScreenState&);
+    bool same;
+  };
+  const Change changes[] = {
+      {"nothing", [](ScreenState&) {}, true},
+      {"mode, cursor and points",
+       [](ScreenState& s) {
+         s.mode = kGraphicsMode;
+         s.cursor_row = 9;
+         s.first_point = Point{1, 2};
+       },
+       true},
+      {"first byte", [](ScreenState& s) { s.memory[0] ^= 1; }, false},
+      {"last byte of a word", [](ScreenState& s) { s.memory[7] ^= 0x80; }, false},
+      {"middle byte", [](ScreenState& s) { s.memory[32'003] ^= 0x10; }, false},
+      {"last byte", [](ScreenState& s) { s.memory[kScreenBytes - 1] ^= 1; }, false},
+      {"first palette entry's red", [](ScreenState& s) { s.palette[0].red ^= 1; }, false},
+      {"last palette entry's blue", [](ScreenState& s) { s.palette[255].blue ^= 32; }, false},
+  };
+  for (const Change& c : changes) {
+    ScreenState changed = base;
+    c.apply(changed);
+    EXPECT_EQ(same_picture(base, changed), c.same) << c.name;
+    EXPECT_EQ(same_picture(changed, base), c.same) << c.name;
+  }
+}
+
 class IndexedScreenTest : public ProgramTest {};
 
 TEST_F(IndexedScreenTest, ModeThirteenClearsAndLoadsDefaults) {
@@ -101,9 +136,8 @@ TEST_F(IndexedScreenTest, SetPaletteEntry) {
     PaletteColour expect;
   };
   const Case cases[] = {
-      {1, 4128768, 1, {0, 0, 63}},      {16, 0, 16, {0, 0, 0}},
-      {3, 4144959, 3, {63, 63, 63}},    {256, 0x000102, 0, {2, 1, 0}},
-      {-1, 0x3F0000, 255, {0, 0, 63}},  {0x7F05, 0x00002A, 5, {42, 0, 0}},
+      {1, 4128768, 1, {0, 0, 63}},   {16, 0, 16, {0, 0, 0}},          {3, 4144959, 3, {63, 63, 63}},
+      {256, 0x000102, 0, {2, 1, 0}}, {-1, 0x3F0000, 255, {0, 0, 63}}, {0x7F05, 0x00002A, 5, {42, 0, 0}},
   };
   for (const Case& c : cases) {
     set_palette_entry(c.index, c.colour);
@@ -116,7 +150,8 @@ TEST_F(IndexedScreenTest, SetPaletteEntry) {
 
 TEST_F(IndexedScreenTest, SetPaletteEntryRejectsBadColours) {
   enter_graphics_mode();
-  for (std::int32_t colour : {64, -2, 0x40, 0x4000, 0x400000, 0x1000000, static_cast<std::int32_t>(0x80000000)}) {
+  for (std::int32_t colour :
+       {64, -2, 0x40, 0x4000, 0x400000, 0x1000000, static_cast<std::int32_t>(0x80000000)}) {
     const auto before = screen_state().palette;
     EXPECT_EQ(error_of([&] { set_palette_entry(3, colour); }), 5) << colour;
     EXPECT_EQ(screen_state().palette, before);
@@ -130,8 +165,11 @@ TEST_F(IndexedScreenTest, PixelWindows) {
     std::uint16_t offset;
     int x, y;
   };
-  const Case cases[] = {{0xA7D0, 0, 0, 100}, {0xA7D0, 31999, 319, 199}, {0xA000, 32000, 0, 100},
-                        {0xA000, 0, 0, 0},   {0xA000, 319, 319, 0}};
+  const Case cases[] = {{0xA7D0, 0, 0, 100},
+                        {0xA7D0, 31999, 319, 199},
+                        {0xA000, 32000, 0, 100},
+                        {0xA000, 0, 0, 0},
+                        {0xA000, 319, 319, 0}};
   std::uint8_t value = 1;
   for (const Case& c : cases) {
     select_pixel_window(c.segment);
@@ -145,7 +183,10 @@ TEST_F(IndexedScreenTest, StoresOutsideScreenMemoryChangeNothing) {
   enter_graphics_mode();
   const auto before = screen_state();
   for (auto [segment, offset] : {std::pair<std::uint16_t, std::uint16_t>{0xA7D0, 32000},
-                                 {0xA7D0, 65535}, {0x9FFF, 15}, {0x0000, 0}, {0xFFFF, 65535}}) {
+                                 {0xA7D0, 65535},
+                                 {0x9FFF, 15},
+                                 {0x0000, 0},
+                                 {0xFFFF, 65535}}) {
     select_pixel_window(segment);
     write_window_byte(offset, 200);
   }

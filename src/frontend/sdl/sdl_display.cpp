@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,14 +26,11 @@
 #include "frontend/sdl/sdl_video_driver.h"
 #include "frontend/sdl/sdl_window_scale.h"
 #include "frontend/sdl/x11_connection.h"
+#include "screen/display_refresh.h"
 
 namespace velmyr::frontend {
 
 namespace {
-
-// The display thread rests at most this long between looks at SDL's queue, for events that come by
-// no file descriptor it watches (an input method's text, a driver without a connection to watch).
-constexpr int kDisplayRestMs = 16;
 
 // The window's largest size, in screen multiples: larger sizes only cost memory in the window
 // system's libraries, which fail far beyond it.
@@ -54,17 +52,18 @@ struct Frame {
   std::string console_text;
 };
 
-bool same_picture(const Frame& frame, const screen::ScreenState& screen, std::string_view console_text) {
-  return frame.screen.memory == screen.memory && frame.screen.palette == screen.palette &&
-         frame.console_text == console_text;
-}
-
 // Everything that passes between the explorer's thread and the display thread, under one mutex.
+//
+// Three frames change hands by pointer, so that a new picture is copied once, out of the run's
+// screen: at any time each is the explorer's spare, the mailbox's pending frame or the display
+// thread's shown frame. The explorer writes only its spare, the display thread reads only its shown
+// frame, and the frame the explorer handed over last stays unwritten (pending or shown) until it
+// hands over the next.
 struct Mailbox {
   std::mutex mutex;
   std::condition_variable changed;
   // Explorer to display thread.
-  Frame pending;
+  std::unique_ptr<Frame> pending = std::make_unique<Frame>();
   bool pending_new = false;
   bool stop = false;
   // Display thread to explorer.
@@ -98,7 +97,8 @@ class SdlDisplay : public screen::Display {
   void serve_window();
   void handle_event(const SDL_Event& event, std::vector<screen::DisplayEvent>& out);
   void take_events();
-  void show(const Frame& frame);
+  // Shows the shown frame.
+  void show();
   bool window_too_large();
   void save_screenshot_and_say_where();
   void take_dropped_file(const char* path, std::vector<screen::DisplayEvent>& out);
@@ -117,10 +117,11 @@ class SdlDisplay : public screen::Display {
   bool said_output_notice_ = false;
   bool termination_told_ = false;
 
-  // The explorer's side: the last frame handed over, so that a present with nothing new costs a
+  // The explorer's side: the frame it fills next, and the last one handed over (none since the
+  // display opened: nullptr), which it only reads, so that a present with nothing new costs a
   // comparison only.
-  Frame submitted_;
-  bool submitted_valid_ = false;
+  std::unique_ptr<Frame> spare_ = std::make_unique<Frame>();
+  const Frame* submitted_ = nullptr;
 
   // The display thread's side.
   SDL_Window* window_ = nullptr;
@@ -129,7 +130,7 @@ class SdlDisplay : public screen::Display {
   KeyInput key_input_;
   // What the window shows, so that a window that lost its picture gets it back and Print Screen
   // saves what the user sees.
-  Frame shown_;
+  std::unique_ptr<Frame> shown_ = std::make_unique<Frame>();
   bool shown_valid_ = false;
   bool redraw_ = false;
 };
@@ -144,7 +145,7 @@ bool SdlDisplay::open(std::string& why_not) {
     mailbox_.events.clear();
     mailbox_.open_done = mailbox_.opened = mailbox_.lost = mailbox_.parked = mailbox_.finished = false;
   }
-  submitted_valid_ = false;
+  submitted_ = nullptr;
   termination_told_ = false;
   thread_ = std::thread([this] { run_display_thread(); });
   std::unique_lock<std::mutex> lock(mailbox_.mutex);
@@ -200,16 +201,17 @@ void SdlDisplay::close() {
 
 void SdlDisplay::present(const screen::ScreenState& screen, std::string_view console_text) {
   if (!open_) return;
-  if (submitted_valid_ && same_picture(submitted_, screen, console_text)) return;
-  submitted_.screen.memory = screen.memory;
-  submitted_.screen.palette = screen.palette;
-  submitted_.console_text.assign(console_text);
-  submitted_valid_ = true;
+  if (submitted_ != nullptr && screen::same_picture(submitted_->screen, screen) &&
+      submitted_->console_text == console_text) {
+    return;
+  }
+  spare_->screen.memory = screen.memory;
+  spare_->screen.palette = screen.palette;
+  spare_->console_text.assign(console_text);
   {
     const std::lock_guard<std::mutex> lock(mailbox_.mutex);
-    mailbox_.pending.screen.memory = submitted_.screen.memory;
-    mailbox_.pending.screen.palette = submitted_.screen.palette;
-    mailbox_.pending.console_text = submitted_.console_text;
+    std::swap(spare_, mailbox_.pending);
+    submitted_ = mailbox_.pending.get();
     mailbox_.pending_new = true;
   }
   wake_display_thread();
@@ -390,7 +392,6 @@ void SdlDisplay::close_window() {
 void SdlDisplay::serve_window() {
   const int x11_fd = x11_connection_fd(window_);
   for (;;) {
-    Frame frame;
     bool have_frame = false;
     {
       std::unique_lock<std::mutex> lock(mailbox_.mutex);
@@ -406,16 +407,12 @@ void SdlDisplay::serve_window() {
         return;
       }
       if (mailbox_.pending_new) {
-        frame = mailbox_.pending;
+        std::swap(shown_, mailbox_.pending);
         mailbox_.pending_new = false;
         have_frame = true;
       }
     }
-    if (have_frame) {
-      show(frame);
-    } else if (redraw_ && shown_valid_) {
-      show(shown_);
-    }
+    if (have_frame || (redraw_ && shown_valid_)) show();
     take_events();
     rest(x11_fd);
   }
@@ -425,7 +422,9 @@ void SdlDisplay::serve_window() {
 void SdlDisplay::rest(int x11_fd) {
   pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {x11_fd, POLLIN, 0}};
   const nfds_t count = x11_fd >= 0 ? 2 : 1;
-  if (poll(fds, count, kDisplayRestMs) > 0 && (fds[0].revents & POLLIN) != 0) {
+  // The rest lasts a refresh interval at most, for events that come by no file descriptor watched
+  // here (an input method's text, a driver without a connection to watch).
+  if (poll(fds, count, static_cast<int>(screen::kRefreshIntervalMs)) > 0 && (fds[0].revents & POLLIN) != 0) {
     std::uint64_t wakes = 0;
     if (::read(wake_fd_, &wakes, sizeof wakes) < 0) {
       // Nothing to read after all: another look costs nothing.
@@ -445,13 +444,13 @@ bool SdlDisplay::window_too_large() {
   return true;
 }
 
-void SdlDisplay::show(const Frame& frame) {
+void SdlDisplay::show() {
+  shown_valid_ = true;
   if (window_too_large()) {
-    shown_ = frame;
-    shown_valid_ = true;
     redraw_ = true;
     return;
   }
+  const Frame& frame = *shown_;
   redraw_ = false;
   void* pixels = nullptr;
   int pitch_bytes = 0;
@@ -463,8 +462,6 @@ void SdlDisplay::show(const Frame& frame) {
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   draw_console_overlay(renderer_, frame.console_text);
   SDL_RenderPresent(renderer_);
-  if (&frame != &shown_) shown_ = frame;
-  shown_valid_ = true;
 }
 
 void SdlDisplay::handle_event(const SDL_Event& event, std::vector<screen::DisplayEvent>& out) {
@@ -534,7 +531,7 @@ void SdlDisplay::save_screenshot_and_say_where() {
     const std::lock_guard<std::mutex> lock(mailbox_.mutex);
     place = mailbox_.place;
   }
-  const ScreenshotResult saved = save_screenshot(shown_.screen, place);
+  const ScreenshotResult saved = save_screenshot(shown_->screen, place);
   if (saved.name.empty()) {
     console_.write_diagnostic("velmyr: the screenshot could not be saved: " + saved.failure);
     return;
@@ -551,7 +548,7 @@ void SdlDisplay::take_events() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     handle_event(event, events);
-  if (redraw_ && shown_valid_) show(shown_);
+  if (redraw_ && shown_valid_) show();
   if (events.empty()) return;
   {
     const std::lock_guard<std::mutex> lock(mailbox_.mutex);

@@ -1,32 +1,15 @@
 #include "frontend/web/web_display.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "frontend/web/console_layout.h"
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/page_key_map.h"
 #include "frontend/web/rgba_frame.h"
+#include "screen/display_refresh.h"
+#include "screen/indexed_screen.h"
 
 namespace velmyr::frontend::web {
-
-namespace {
-
-// Whether two screens' memory is the same, eight bytes at a time: the C library's comparison goes
-// byte by byte in WebAssembly, and an idle explorer compares the screen sixty times a second.
-bool same_memory(const std::array<std::uint8_t, screen::kScreenBytes>& a,
-                 const std::array<std::uint8_t, screen::kScreenBytes>& b) {
-  static_assert(screen::kScreenBytes % 8 == 0);
-  for (std::size_t i = 0; i < a.size(); i += 8) {
-    std::uint64_t x = 0, y = 0;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool WebDisplay::open(std::string& why_not) {
   (void)why_not;  // the page always holds its canvas
@@ -55,11 +38,9 @@ void WebDisplay::present(const screen::ScreenState& screen, std::string_view con
 }
 
 bool WebDisplay::show(const screen::ScreenState& screen) {
-  if (shown_valid_ && screen.palette == shown_palette_ && same_memory(screen.memory, shown_memory_)) {
-    return false;
-  }
-  shown_memory_ = screen.memory;
-  shown_palette_ = screen.palette;
+  if (shown_valid_ && screen::same_picture(shown_, screen)) return false;
+  shown_.memory = screen.memory;
+  shown_.palette = screen.palette;
   shown_valid_ = true;
   write_rgba_frame(screen, rgba_);
   show_page_frame(rgba_.data());
@@ -84,7 +65,7 @@ void WebDisplay::wait_event(std::uint32_t timeout_ms) {
 
 void WebDisplay::yield_when_due() {
   const double now = page_now_ms();
-  if (now - last_yield_ms_ < kYieldIntervalMs) return;
+  if (now - last_yield_ms_ < screen::kRefreshIntervalMs) return;
   yield_to_browser();
   last_yield_ms_ = page_now_ms();
 }

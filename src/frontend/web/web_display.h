@@ -12,9 +12,10 @@ namespace velmyr::frontend::web {
 
 // The screen on the page's canvas, and the page's key events. The program runs on the browser's one
 // thread, so the display hands the browser its turn: at every rest, and during long work (a render)
-// at most every kYieldIntervalMs from the periodic event check, so that the page stays live and a
-// key can stop the render. Before every rest the display shows the screen by itself, so that what a
-// key changed reaches the canvas before the browser's next frame, not at the next refresh.
+// once a refresh interval (screen::kRefreshIntervalMs, one animation frame) from the periodic event
+// check, so that the page stays live and a key can stop the render. Before every rest the display shows the
+// screen by itself, so that what a key changed reaches the canvas before the browser's next frame, not at the
+// next refresh.
 //
 // A rest lasts until a key comes or the asked time has passed, except when the canvas already shows
 // the screen as it is: the time asked for is the core's next refresh, which would then show nothing
@@ -39,14 +40,11 @@ class WebDisplay : public screen::Display {
   double last_yield_ms_ = 0;
   // What the canvas shows, so that a present with nothing changed costs a comparison only.
   bool shown_valid_ = false;
-  std::array<std::uint8_t, screen::kScreenBytes> shown_memory_{};
-  std::array<screen::PaletteColour, screen::kPaletteEntries> shown_palette_{};
+  screen::ScreenState shown_;  // its memory and palette
   std::string shown_console_;
   std::array<std::uint8_t, screen::kScreenBytes * 4> rgba_{};
 };
 
-// The browser's turn comes at least this often while the program works: one animation frame.
-inline constexpr double kYieldIntervalMs = 16;
 // The longest rest of an idle page whose canvas is current.
 inline constexpr std::uint32_t kIdleRestMs = 100;
 
