@@ -102,6 +102,4 @@ void set_palette_entry(std::int16_t index, std::int32_t colour) {
                                                               static_cast<std::uint8_t>((c >> 16) & 0x3F)};
 }
 
-void select_pixel_window(std::uint16_t segment) { screen_state().window_segment = segment; }
-
 }  // namespace velmyr::screen

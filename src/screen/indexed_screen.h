@@ -24,8 +24,9 @@ void set_screen_mode(std::int32_t mode);
 // other bit is set. Marks the screen used.
 void set_palette_entry(std::int16_t index, std::int32_t colour);
 // Chooses the segment that write_window_byte's offsets count from, any value; bytes outside screen
-// memory are then dropped by the stores, not refused here.
-void select_pixel_window(std::uint16_t segment);
+// memory are then dropped by the stores, not refused here. Inline: the renderers choose a window
+// for every pixel.
+inline void select_pixel_window(std::uint16_t segment) { screen_state().window_segment = segment; }
 
 // The explorer's pixel store: the byte at window segment * 16 + offset; a store that falls outside
 // screen memory changes nothing.

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   velmyr::frontend::install_termination_handlers();
   velmyr::frontend::keep_window_libraries_for_leak_reports();
   velmyr::frontend::PosixConsole console;
-  const std::unique_ptr<velmyr::screen::Display> display = velmyr::frontend::make_sdl_display(console);
+  const std::unique_ptr<velmyr::frontend::DesktopDisplay> display =
+      velmyr::frontend::make_sdl_display(console);
   const auto run = std::make_unique<velmyr::explorer::Run>(*display, console);
   run->start_place = command_line.start_place;
   const int exit_code = velmyr::explorer::run_program(*run);
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   }
   velmyr::frontend::raise_pending_termination_signal();
   // Standard output and error are never buffered, so nothing is lost by skipping the exit handlers.
-  if (velmyr::frontend::display_thread_let_go()) {
+  if (display->display_thread_let_go()) {
     velmyr::frontend::check_leaks_before_quick_exit();
     _exit(exit_code);
   }

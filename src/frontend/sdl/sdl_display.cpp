@@ -41,11 +41,6 @@ constexpr int kLargestWindowScale = 16;
 // once another client has destroyed the window.
 constexpr int kLostWindowMakingMs = 2000;  // also the time a lost window's ending may take
 
-std::atomic<bool>& let_go_flag() {
-  static std::atomic<bool> let_go{false};
-  return let_go;
-}
-
 // What the window shows: screen memory, palette and the console text over them.
 struct Frame {
   screen::ScreenState screen;
@@ -77,7 +72,7 @@ struct Mailbox {
   bool finished = false;  // the display thread has let go of SDL
 };
 
-class SdlDisplay : public screen::Display {
+class SdlDisplay : public DesktopDisplay {
  public:
   explicit SdlDisplay(screen::Console& console) : console_(console) {}
   ~SdlDisplay() override { close(); }
@@ -88,6 +83,7 @@ class SdlDisplay : public screen::Display {
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
   void show_place(std::string_view place_text) override;
+  bool display_thread_let_go() const override { return let_go_.load(); }
 
  private:
   // The display thread: every SDL call of the window lives here.
@@ -116,6 +112,8 @@ class SdlDisplay : public screen::Display {
   bool said_input_notice_ = false;
   bool said_output_notice_ = false;
   bool termination_told_ = false;
+  // Set by either thread; read by the program's entry at the end.
+  std::atomic<bool> let_go_{false};
 
   // The explorer's side: the frame it fills next, and the last one handed over (none since the
   // display opened: nullptr), which it only reads, so that a present with nothing new costs a
@@ -159,7 +157,7 @@ bool SdlDisplay::open(std::string& why_not) {
     why_not = mailbox_.parked ? "the window system went away while the window was being made"
                               : "another program destroyed the window while it was being made";
     lock.unlock();
-    let_go_flag().store(true);
+    let_go_.store(true);
     thread_.detach();
     return false;
   }
@@ -192,7 +190,7 @@ void SdlDisplay::close() {
   // A thread parked in the dead connection's libraries, or waiting inside SDL for events of a window
   // destroyed under it, may never return; the process ends around it.
   if (let_go) {
-    let_go_flag().store(true);
+    let_go_.store(true);
     thread_.detach();
   } else {
     thread_.join();
@@ -403,7 +401,7 @@ void SdlDisplay::serve_window() {
         mailbox_.changed.wait(lock, [this] { return mailbox_.stop; });
         lock.unlock();
         ignore_x11_errors();
-        let_go_flag().store(true);
+        let_go_.store(true);
         return;
       }
       if (mailbox_.pending_new) {
@@ -559,9 +557,7 @@ void SdlDisplay::take_events() {
 
 }  // namespace
 
-bool display_thread_let_go() { return let_go_flag().load(); }
-
-std::unique_ptr<screen::Display> make_sdl_display(screen::Console& console) {
+std::unique_ptr<DesktopDisplay> make_sdl_display(screen::Console& console) {
   return std::make_unique<SdlDisplay>(console);
 }
 

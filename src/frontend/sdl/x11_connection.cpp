@@ -82,11 +82,9 @@ int on_x_io_error(Display*) {
 }  // namespace
 
 void install_x11_error_handlers(const X11LossListener& listener) {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    XSetErrorHandler(on_x_error);
-    XSetIOErrorHandler(on_x_io_error);
-  });
+  // Process-wide, and the same functions each time: setting them again changes nothing.
+  XSetErrorHandler(on_x_error);
+  XSetIOErrorHandler(on_x_io_error);
   X11Watch& w = watch();
   {
     const std::lock_guard<std::mutex> lock(w.listener_mutex);
