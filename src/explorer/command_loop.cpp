@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "explorer/palette_ramp.h"
-#include "explorer/panning.h"
+#include "explorer/pan_commands.h"
 #include "explorer/place_text.h"
+#include "explorer/pointer_command.h"
 #include "explorer/renderers.h"
 #include "explorer/run.h"
 #include "explorer/status_panel.h"
@@ -24,8 +25,6 @@ namespace {
 
 namespace n = numeric;
 
-double plus(double a, double b) { return n::store(n::add(n::load(a), n::load(b))); }
-double minus(double a, double b) { return n::store(n::sub(n::load(a), n::load(b))); }
 double times(double a, double b) { return n::store(n::mul(n::load(a), n::load(b))); }
 double over(double a, double b) { return n::store(n::div(n::load(a), n::load(b))); }
 
@@ -36,8 +35,6 @@ constexpr std::uint8_t kPanDown = '5';
 constexpr std::uint8_t kPanLeft = '4';
 constexpr std::uint8_t kPanRight = '6';
 constexpr std::uint8_t kEscape = 27;
-
-void tell_place(const ViewState& v) { screen::display().show_place(place_text(v)); }
 
 // Takes the limit to a place's limit as the limit keys would, one ramp per step, so that the palette
 // entries above the new limit are those of a run that pressed "." or "," straight to it.
@@ -82,36 +79,26 @@ void go_to_requested_place(ViewState& v, const std::string& text) {
 
   for (;;) {
     n::at_site(4);
-    const screen::KeyText key = screen::poll_key();
-    if (key.empty()) {
+    const screen::PolledInput input = screen::poll_input();
+    const screen::KeyText& key = input.key;
+    if (input.pointer) centre_on_press(*input.pointer);
+    if (input.empty()) {
       if (const std::string place = screen::take_requested_place(); !place.empty())
         go_to_requested_place(v, place);
     }
     if (key.length == 1) {
       switch (static_cast<std::uint8_t>(key.bytes[0])) {
         case kPanUp:
-          n::at_site(5);
-          v.centre_im = minus(v.centre_im, v.step);
-          tell_place(v);
-          pan_view(PanDirection::up);
+          pan_command(PanDirection::up);
           break;
         case kPanDown:
-          n::at_site(6);
-          v.centre_im = plus(v.centre_im, v.step);
-          tell_place(v);
-          pan_view(PanDirection::down);
+          pan_command(PanDirection::down);
           break;
         case kPanLeft:
-          n::at_site(7);
-          v.centre_re = minus(v.centre_re, v.step);
-          tell_place(v);
-          pan_view(PanDirection::left);
+          pan_command(PanDirection::left);
           break;
         case kPanRight:
-          n::at_site(8);
-          v.centre_re = plus(v.centre_re, v.step);
-          tell_place(v);
-          pan_view(PanDirection::right);
+          pan_command(PanDirection::right);
           break;
         case '+':
           n::at_site(9);
@@ -154,7 +141,7 @@ void go_to_requested_place(ViewState& v, const std::string& text) {
     draw_status_panel();
     // A pass that got no key rests until the next key event or display refresh, so an idle explorer
     // does not hold a processor core.
-    if (key.empty()) screen::rest_until_event();
+    if (input.empty()) screen::rest_until_event();
   }
 }
 

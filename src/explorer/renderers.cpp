@@ -46,7 +46,7 @@ void render_frame() {
         at_site(1);
         write_pixel(c, piece.row, count_to_write<B>(c, piece.row, counts[i], v));
         at_site(2);
-        if (!screen::poll_key().empty()) return true;
+        if (!screen::poll_input().empty()) return true;
       }
       return false;
     };

@@ -13,6 +13,9 @@ void pump_display_events() {
       case DisplayEvent::Kind::key:
         push_key_event(event->key);
         break;
+      case DisplayEvent::Kind::pointer:
+        push_pointer_press(event->pointer);
+        break;
       case DisplayEvent::Kind::close:
         k.close_requested = true;
         break;

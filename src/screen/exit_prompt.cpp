@@ -10,13 +10,14 @@ namespace velmyr::screen {
 
 namespace {
 
-// Rests between checks until a key event comes or the window is closed.
+// Rests between checks until a key event comes or the window is closed. A press of the pointer
+// answers too: a page on a phone has no other key.
 void wait_for_key_event() {
   for (;;) {
     keep_display_current();
     pump_display_events();
     if (key_event_waiting()) {
-      take_key_event();
+      take_input_event();
       return;
     }
     if (keyboard_state().close_requested) return;

@@ -11,17 +11,20 @@
 
 namespace velmyr::screen {
 
-// What a display hands back from its event pump: a key press, the user's request to close the
-// window, the loss of the display itself (its server went away), or the user's request to go to a
-// place (a picture dropped on the window), whose text the front end has read and found good.
+// What a display hands back from its event pump: a key press, a press of the pointer on a screen
+// pixel, the user's request to close the window, the loss of the display itself (its server went
+// away), or the user's request to go to a place (a picture dropped on the window), whose text the
+// front end has read and found good.
 struct DisplayEvent {
-  enum class Kind : std::uint8_t { key, close, lost, place };
+  enum class Kind : std::uint8_t { key, close, lost, place, pointer };
   DisplayEvent() = default;
   DisplayEvent(Kind k, KeyEvent key_event = {}, std::string place_text = {})
       : kind(k), key(key_event), place(std::move(place_text)) {}
+  explicit DisplayEvent(PointerPress press) : kind(Kind::pointer), pointer(press) {}
   Kind kind = Kind::key;
   KeyEvent key;
-  std::string place;  // the place's text, for Kind::place
+  std::string place;     // the place's text, for Kind::place
+  PointerPress pointer;  // for Kind::pointer
   friend bool operator==(const DisplayEvent&, const DisplayEvent&) = default;
 };
 

@@ -74,7 +74,7 @@ bool is_passed_scan_code(std::uint8_t scan_code) { return kPassedScanCodes[scan_
 
 std::string take_requested_place() { return std::exchange(keyboard_state().requested_place, {}); }
 
-KeyText poll_key() {
+PolledInput poll_input() {
   KeyboardState& k = keyboard_state();
   if (++k.polls_since_pump >= kPollsPerPump) {
     k.polls_since_pump = 0;
@@ -82,31 +82,35 @@ KeyText poll_key() {
   }
   end_run_if_display_gone();
   // Redirected input: read a byte at a time, waiting for it; its end ends the run.
-  if (run_state().input_redirected) return redirected_input_key();
+  if (run_state().input_redirected) return {redirected_input_key(), std::nullopt};
   for (;;) {
     // Nothing waiting: no key.
-    if (k.count == 0) return KeyText{};
-    // Take the event at the head of the type-ahead.
-    KeyEvent e = take_key_event();
+    if (k.count == 0) return {};
+    // Take the event at the head of the type-ahead; a pointer press is handed over as it is.
+    const InputEvent taken = take_input_event();
+    if (taken.kind == InputEvent::Kind::pointer) return {KeyText{}, taken.pointer};
+    KeyEvent e = taken.key;
     // Break event: dropped, and the next event looked at.
     if (e.char_code == 0 && e.scan_code == 0) continue;
     // Enhanced keyboard: the cursor block's marks mean "no character".
     if (k.enhanced && (e.char_code == 0xE0 || e.char_code == 0xF0)) e.char_code = 0;
     // Code 253 can never be read as a key.
-    if (e.char_code == 0xFD) return KeyText{};
+    if (e.char_code == 0xFD) return {};
     // A character key: its one-byte text.
-    if (e.char_code != 0) return one_byte(e.char_code);
+    if (e.char_code != 0) return {one_byte(e.char_code), std::nullopt};
     // A key without a character: the two-byte text, for passed scan codes only.
     if (is_passed_scan_code(e.scan_code)) {
       KeyText t;
       t.length = 2;
       t.bytes[0] = 0;
       t.bytes[1] = static_cast<char>(e.scan_code);
-      return t;
+      return {t, std::nullopt};
     }
     // Any other scan code: dropped, no key.
-    return KeyText{};
+    return {};
   }
 }
+
+KeyText poll_key() { return poll_input().key; }
 
 }  // namespace velmyr::screen

@@ -21,6 +21,14 @@ struct KeyText {
   friend bool operator==(const KeyText& a, std::string_view b) { return a.view() == b; }
 };
 
+// What one poll takes: a key text, or a press of the pointer, or neither. A pointer press has no key
+// text, so whatever reads keys only sees it as no key.
+struct PolledInput {
+  KeyText key;
+  std::optional<PointerPress> pointer;
+  bool empty() const { return key.empty() && !pointer; }
+};
+
 // Empty polls between two services of the display (window events in, a refresh out when one is due):
 // often enough that a key stops a render at once, rarely enough that polling stays a few instructions.
 inline constexpr std::uint32_t kPollsPerPump = 64;
@@ -30,7 +38,10 @@ bool is_passed_scan_code(std::uint8_t scan_code);
 // The text of the place the user asked to go to, taken; empty when none waits.
 std::string take_requested_place();
 
-// The next key as text; never waits unless standard input is redirected.
+// The next key as text, or the next pointer press; never waits unless standard input is redirected
+// (which gives keys only).
+PolledInput poll_input();
+// The next key as text; a pointer press taken meanwhile counts as no key.
 KeyText poll_key();
 
 }  // namespace velmyr::screen

@@ -61,9 +61,10 @@ struct ScreenState {
 inline constexpr std::size_t kTypeAheadCapacity = 15;
 
 // The keyboard's type-ahead: events wait here, oldest first, until poll_key takes them. Presses that
-// find it full are dropped, as the PC's 15-key buffer did.
+// find it full are dropped, as the PC's 15-key buffer did; the pointer's presses queue here too, in
+// order with the keys, so that a click waits and stops a drawing exactly as a key does.
 struct KeyboardState {
-  std::array<KeyEvent, kTypeAheadCapacity> queue{};
+  std::array<InputEvent, kTypeAheadCapacity> queue{};
   std::size_t head = 0;
   std::size_t count = 0;
   bool enhanced = true;  // a 101/102-key keyboard: E0h/F0h character codes count as 0

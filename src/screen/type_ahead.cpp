@@ -2,12 +2,20 @@
 
 namespace velmyr::screen {
 
-void push_key_event(KeyEvent event) {
+namespace {
+
+void push_input_event(InputEvent event) {
   KeyboardState& k = keyboard_state();
   if (k.count == kTypeAheadCapacity) return;
   k.queue[(k.head + k.count) % kTypeAheadCapacity] = event;
   ++k.count;
 }
+
+}  // namespace
+
+void push_key_event(KeyEvent event) { push_input_event(event); }
+
+void push_pointer_press(PointerPress press) { push_input_event(press); }
 
 void clear_type_ahead() {
   keyboard_state().head = 0;
@@ -16,9 +24,9 @@ void clear_type_ahead() {
 
 bool key_event_waiting() { return keyboard_state().count != 0; }
 
-KeyEvent take_key_event() {
+InputEvent take_input_event() {
   KeyboardState& k = keyboard_state();
-  const KeyEvent e = k.queue[k.head];
+  const InputEvent e = k.queue[k.head];
   k.head = (k.head + 1) % kTypeAheadCapacity;
   --k.count;
   return e;

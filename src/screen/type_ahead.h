@@ -5,13 +5,14 @@
 
 namespace velmyr::screen {
 
-// The keyboard's type-ahead (the keyboard record's queue): the display's key events are queued here
+// The keyboard's type-ahead (the keyboard record's queue): the display's key and pointer events are queued here
 // as they come up, and taken by the key poll and the exit prompt.
 
 // Queues one event (dropped when the type-ahead is full) and empties the queue.
 void push_key_event(KeyEvent event);
+void push_pointer_press(PointerPress press);
 void clear_type_ahead();
-bool key_event_waiting();
-KeyEvent take_key_event();  // only when key_event_waiting()
+bool key_event_waiting();       // a key or a pointer press waits
+InputEvent take_input_event();  // only when key_event_waiting()
 
 }  // namespace velmyr::screen

@@ -102,7 +102,7 @@ TEST_F(CommandLoopTest, CommandEffects) {
 
 TEST_F(CommandLoopTest, LimitIsHeldAtItsBoundsAndStillReRenders) {
   // Each "." but the last comes with a key that stops its render at once.
-  for (int i = 0; i < 299; ++i) backend.script.push_back({{'.', 0x34}, {'x', 0x2D}});
+  for (int i = 0; i < 299; ++i) backend.script.push_back({screen::KeyEvent{'.', 0x34}, screen::KeyEvent{'x', 0x2D}});
   backend.type(".");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(view_state().limit, 254);
@@ -110,7 +110,7 @@ TEST_F(CommandLoopTest, LimitIsHeldAtItsBoundsAndStillReRenders) {
 
   start_afresh();
   backend.script.clear();
-  for (int i = 0; i < 19; ++i) backend.script.push_back({{',', 0x33}, {'x', 0x2D}});
+  for (int i = 0; i < 19; ++i) backend.script.push_back({screen::KeyEvent{',', 0x33}, screen::KeyEvent{'x', 0x2D}});
   backend.type(",");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(view_state().limit, 1);

@@ -233,7 +233,7 @@ class KeySession {
     last_interval_events_ = step.size();
     last_interval_clean_ = step.size() <= 1 && backend_.timed_events.empty() && !screen::key_event_waiting();
     last_interval_renders_ = step.size() == 1 && is_render_key(step[0].char_code);
-    backend_.script.push_back(std::move(step));
+    backend_.script.emplace_back(step.begin(), step.end());
   }
 
   void fail(const ::testing::AssertionResult& r) {
@@ -281,7 +281,7 @@ class KeySession {
     int n = 0;
     for (const KeyEvent& e : step) n += is_render_key(e.char_code);
     for (std::size_t i = 0; i < k.count; ++i)
-      n += is_render_key(k.queue[(k.head + i) % screen::kTypeAheadCapacity].char_code);
+      n += is_render_key(k.queue[(k.head + i) % screen::kTypeAheadCapacity].key.char_code);
     return n;
   }
 

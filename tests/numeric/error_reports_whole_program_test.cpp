@@ -63,7 +63,8 @@ TEST_F(ErrorReportWholeProgramTest, ConsoleZoomingEndsWithReportPromptAndKey) {
     backend = velmyr::testing::HeadlessFrontEnd{};
     screen::push_key_event({'x', 0x2D});  // stops the first picture at once
     for (int i = 0; i < c.presses_to_fail; ++i)
-      backend.script.push_back({{static_cast<std::uint8_t>(c.key), c.scan_code}, {'x', 0x2D}});
+      backend.script.push_back(
+          {screen::KeyEvent{static_cast<std::uint8_t>(c.key), c.scan_code}, screen::KeyEvent{'x', 0x2D}});
     backend.type("k");  // answers the prompt
     backend.type("\x1b");
     EXPECT_EQ(run(), 0) << c.name;

@@ -17,6 +17,17 @@ void HeadlessFrontEnd::show_place(std::string_view place_text) {
   last_place.assign(place_text);
 }
 
+void HeadlessFrontEnd::click(std::int16_t x, std::int16_t y) { script.push_back({screen::PointerPress{x, y}}); }
+
+namespace {
+
+DisplayEvent display_event_of(const screen::InputEvent& e) {
+  if (e.kind == screen::InputEvent::Kind::pointer) return DisplayEvent{e.pointer};
+  return {DisplayEvent::Kind::key, e.key, {}};
+}
+
+}  // namespace
+
 bool HeadlessFrontEnd::open(std::string& why_not) {
   if (!display_available) {
     why_not = no_display_reason;
@@ -51,7 +62,7 @@ std::optional<DisplayEvent> HeadlessFrontEnd::next_event() {
       pending_.push_back({DisplayEvent::Kind::close, {}});
     }
     while (!timed_events.empty() && timed_events.begin()->first <= pumps) {
-      pending_.push_back({DisplayEvent::Kind::key, timed_events.begin()->second});
+      pending_.push_back(display_event_of(timed_events.begin()->second));
       timed_events.erase(timed_events.begin());
     }
   }
@@ -68,7 +79,7 @@ void HeadlessFrontEnd::wait_event(std::uint32_t) {
   ++idle_waits;
   if (on_idle_wait) on_idle_wait();
   if (!script.empty()) {
-    for (const screen::KeyEvent& e : script.front()) pending_.push_back({DisplayEvent::Kind::key, e});
+    for (const screen::InputEvent& e : script.front()) pending_.push_back(display_event_of(e));
     script.pop_front();
     return;
   }

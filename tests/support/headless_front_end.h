@@ -23,9 +23,10 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   std::string no_display_reason = "headless display disabled";
   bool display_open = false;
 
-  std::deque<std::vector<screen::KeyEvent>> script;
+  // Each step's key and pointer presses, in order.
+  std::deque<std::vector<screen::InputEvent>> script;
   // Events handed over during a render: after the given number of pumps from the start of the run.
-  std::multimap<std::uint64_t, screen::KeyEvent> timed_events;
+  std::multimap<std::uint64_t, screen::InputEvent> timed_events;
   bool close_when_script_ends = true;
   // The user closes the window at this pump (from the start of the run).
   std::optional<std::uint64_t> close_at_pump;
@@ -65,6 +66,8 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   void type(std::string_view keys);
   // The user asks to go to the place `text` (as a dropped picture does); handed over at the next pump.
   void request_place(std::string text);
+  // Pushes a step of one pointer press on screen pixel (x, y).
+  void click(std::int16_t x, std::int16_t y);
 
   // Display.
   bool open(std::string& why_not) override;

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
 
   testing::HeadlessFrontEnd front_end;
   for (int i = first_step; i < argc; ++i) {
-    std::vector<screen::KeyEvent> step;
-    for (const char* c = argv[i]; *c != 0; ++c) step.push_back({static_cast<std::uint8_t>(*c), 0});
+    std::vector<screen::InputEvent> step;
+    for (const char* c = argv[i]; *c != 0; ++c) step.push_back(screen::KeyEvent{static_cast<std::uint8_t>(*c), 0});
     front_end.script.push_back(step);
   }
   if (const char* no87 = std::getenv("NO87")) front_end.environment_variables["NO87"] = no87;

@@ -41,7 +41,7 @@ std::vector<KeyEvent> feed(const std::vector<Step>& steps) {
     }
   }
   std::vector<KeyEvent> queued;
-  while (screen::key_event_waiting()) queued.push_back(screen::take_key_event());
+  while (screen::key_event_waiting()) queued.push_back(screen::take_input_event().key);
   return queued;
 }
 

@@ -1,0 +1,50 @@
+#include "explorer/pan_commands.h"
+
+#include "explorer/place_text.h"
+#include "explorer/view_state.h"
+#include "numeric/code_location.h"
+#include "numeric/real_arithmetic.h"
+#include "screen/front_end.h"
+
+namespace velmyr::explorer {
+
+namespace {
+
+namespace n = numeric;
+
+double plus(double a, double b) { return n::store(n::add(n::load(a), n::load(b))); }
+double minus(double a, double b) { return n::store(n::sub(n::load(a), n::load(b))); }
+
+}  // namespace
+
+void tell_place(const ViewState& v) { screen::display().show_place(place_text(v)); }
+
+void move_centre(PanDirection direction) {
+  ViewState& v = view_state();
+  switch (direction) {
+    case PanDirection::up:
+      n::at_site(5);
+      v.centre_im = minus(v.centre_im, v.step);
+      break;
+    case PanDirection::down:
+      n::at_site(6);
+      v.centre_im = plus(v.centre_im, v.step);
+      break;
+    case PanDirection::left:
+      n::at_site(7);
+      v.centre_re = minus(v.centre_re, v.step);
+      break;
+    case PanDirection::right:
+      n::at_site(8);
+      v.centre_re = plus(v.centre_re, v.step);
+      break;
+  }
+}
+
+void pan_command(PanDirection direction) {
+  move_centre(direction);
+  tell_place(view_state());
+  pan_view(direction);
+}
+
+}  // namespace velmyr::explorer
