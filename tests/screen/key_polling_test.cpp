@@ -53,6 +53,40 @@ TEST_F(KeyPollingTest, PollsAsTable) {
   }
 }
 
+// Pointer presses wait in the type-ahead among the keys, in order, and take its places as keys do.
+TEST_F(KeyPollingTest, PointerPressesQueueWithTheKeys) {
+  push_key_event({'+', 0x4E});
+  push_pointer_press({12, 34});
+  push_key_event({0, 0});  // a break event ahead of a press is dropped as ahead of a key
+  push_pointer_press({-5, 250});
+  push_key_event({'-', 0x4A});
+  PolledInput in = poll_input();
+  EXPECT_EQ(text(in.key), "+");
+  EXPECT_FALSE(in.pointer);
+  in = poll_input();
+  EXPECT_FALSE(in.empty());
+  EXPECT_TRUE(in.key.empty());
+  EXPECT_EQ(in.pointer, (PointerPress{12, 34}));
+  EXPECT_EQ(poll_input().pointer, (PointerPress{-5, 250}));
+  EXPECT_EQ(text(poll_input().key), "-");
+  EXPECT_TRUE(poll_input().empty());
+
+  // A full type-ahead drops presses as it drops keys.
+  reset_keyboard_state();
+  for (std::size_t i = 0; i < kTypeAheadCapacity; ++i) push_pointer_press({1, 1});
+  push_key_event({'+', 0x4E});
+  EXPECT_EQ(keyboard_state().count, kTypeAheadCapacity);
+  for (std::size_t i = 0; i < kTypeAheadCapacity; ++i) EXPECT_TRUE(poll_input().pointer);
+  EXPECT_TRUE(poll_input().empty());
+
+  // What reads keys only takes a press as no key.
+  reset_keyboard_state();
+  push_pointer_press({1, 1});
+  push_key_event({'8', 0x48});
+  EXPECT_EQ(text(poll_key()), "");
+  EXPECT_EQ(text(poll_key()), "8");
+}
+
 TEST(PassedScanCodes, ExactlyTheListedSet) {
   std::vector<int> expected = {0x03, 0x0F};
   for (int s = 0x10; s <= 0x19; ++s) expected.push_back(s);

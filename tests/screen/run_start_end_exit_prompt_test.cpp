@@ -83,6 +83,15 @@ TEST_F(ExitPromptTest, KeyPressedDuringThePauseIsDiscarded) {
   EXPECT_TRUE(backend.script.empty());
 }
 
+TEST_F(ExitPromptTest, APointerPressAnswersThePrompt) {
+  backend.script.push_back({PointerPress{250, 150}});
+  backend.type("z");
+  EXPECT_EQ(raise_overflow(), 0);
+  EXPECT_EQ(backend.snapshots.size(), 1u);
+  EXPECT_EQ(backend.script.size(), 1u) << "the press, and only it, was taken";
+  EXPECT_EQ(backend.output, kReport + kPromptLine + "\r\n");
+}
+
 TEST_F(ExitPromptTest, ClosingTheWindowAnswersThePrompt) {
   EXPECT_EQ(raise_overflow(), 0);
   EXPECT_EQ(backend.snapshots.size(), 1u);
