@@ -15,6 +15,9 @@ void draw_console_overlay(SDL_Renderer* renderer, std::string_view text) {
   if (rows.empty()) return;
   int width = 0, height = 0;
   SDL_RenderGetLogicalSize(renderer, &width, &height);
+  if (SDL_Texture* target = SDL_GetRenderTarget(renderer); (width == 0 || height == 0) && target != nullptr) {
+    SDL_QueryTexture(target, nullptr, nullptr, &width, &height);
+  }
   if (width == 0 || height == 0) {
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return;
   }

@@ -23,6 +23,7 @@
 #include "frontend/sdl/sdl_console_overlay.h"
 #include "frontend/sdl/sdl_frame_conversion.h"
 #include "frontend/sdl/sdl_key_input.h"
+#include "frontend/sdl/sdl_pointer_input.h"
 #include "frontend/sdl/sdl_video_driver.h"
 #include "frontend/sdl/sdl_window_scale.h"
 #include "frontend/sdl/x11_connection.h"
@@ -95,6 +96,9 @@ class SdlDisplay : public DesktopDisplay {
   void take_events();
   // Shows the shown frame.
   void show();
+  // Where the screen lies in the window now. The window is made without high-DPI output, so its
+  // drawing pixels are the pointer's window coordinates.
+  ScreenPlacement placement();
   bool window_too_large();
   void save_screenshot_and_say_where();
   void take_dropped_file(const char* path, std::vector<screen::DisplayEvent>& out);
@@ -125,6 +129,9 @@ class SdlDisplay : public DesktopDisplay {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  // The screen with the console text over it, at one window pixel per screen pixel; copied to the
+  // window at its placement, which also maps the pointer back to screen pixels.
+  SDL_Texture* composed_ = nullptr;
   KeyInput key_input_;
   // What the window shows, so that a window that lost its picture gets it back and Print Screen
   // saves what the user sees.
@@ -331,22 +338,24 @@ bool SdlDisplay::open_window(std::string& why_not) {
   // in the meantime, and its fallbacks replace the window by a new one, waiting for the old one's
   // unmapping, which never comes for a destroyed window. For a 320 x 200 picture a GPU buys nothing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  window_ = SDL_CreateWindow("Velmyr", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             screen::kScreenWidth * scale.scale, screen::kScreenHeight * scale.scale,
-                             SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(std::string(kWindowTitle).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                             SDL_WINDOWPOS_UNDEFINED, screen::kScreenWidth * scale.scale,
+                             screen::kScreenHeight * scale.scale, SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) {
     SDL_SetWindowMaximumSize(window_, screen::kScreenWidth * kLargestWindowScale,
                              screen::kScreenHeight * kLargestWindowScale);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  // Integer scaling keeps every screen pixel an exact square block; the rest of the window is black.
-  if (renderer_ != nullptr &&
-      SDL_RenderSetLogicalSize(renderer_, screen::kScreenWidth, screen::kScreenHeight) == 0 &&
-      SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) == 0) {
+  // The screen is placed by screen_placement (a whole scale, centred), not by SDL's logical size:
+  // SDL would hand over pointer positions cut toward zero, so that the letterbox's pixels beside
+  // the picture's edge would count as the edge.
+  if (renderer_ != nullptr) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  screen::kScreenWidth, screen::kScreenHeight);
+    composed_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  screen::kScreenWidth, screen::kScreenHeight);
   }
-  if (texture_ == nullptr) {
+  if (texture_ == nullptr || composed_ == nullptr) {
     why_not = std::string("the window could not be made: ") + SDL_GetError();
     close_window();
     return false;
@@ -377,10 +386,12 @@ bool SdlDisplay::open_window(std::string& why_not) {
 
 void SdlDisplay::close_window() {
   ignore_x11_errors();
+  if (composed_ != nullptr) SDL_DestroyTexture(composed_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   texture_ = nullptr;
+  composed_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   shown_valid_ = false;
@@ -442,6 +453,12 @@ bool SdlDisplay::window_too_large() {
   return true;
 }
 
+ScreenPlacement SdlDisplay::placement() {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) SDL_GetWindowSize(window_, &width, &height);
+  return screen_placement(width, height);
+}
+
 void SdlDisplay::show() {
   shown_valid_ = true;
   if (window_too_large()) {
@@ -456,9 +473,14 @@ void SdlDisplay::show() {
   convert_frame(frame.screen.memory, build_argb_lookup(frame.screen.palette),
                 static_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(pitch_bytes));
   SDL_UnlockTexture(texture_);
-  SDL_RenderClear(renderer_);
+  SDL_SetRenderTarget(renderer_, composed_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   draw_console_overlay(renderer_, frame.console_text);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderClear(renderer_);
+  const ScreenPlacement at = placement();
+  const SDL_Rect where{at.x, at.y, screen::kScreenWidth * at.scale, screen::kScreenHeight * at.scale};
+  SDL_RenderCopy(renderer_, composed_, nullptr, &where);
   SDL_RenderPresent(renderer_);
 }
 
@@ -504,6 +526,17 @@ void SdlDisplay::handle_event(const SDL_Event& event, std::vector<screen::Displa
     case SDL_DROPTEXT:
       SDL_free(event.drop.file);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      // The left button, or a finger's tap as SDL hands it on, on the pixel under it.
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        out.push_back({Kind::pointer, {}, screen_pixel_at(placement(), event.button.x, event.button.y)});
+      }
+      break;
+    case SDL_MOUSEWHEEL: {
+      const int away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      for (const screen::KeyEvent& key : wheel_keys(away)) out.push_back({Kind::key, key});
+      break;
+    }
     default:
       break;
   }

@@ -29,7 +29,7 @@ int quiet_error_handler(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-XServer::XServer() {
+XServer::XServer(const std::string& screen) {
   if (program_path("Xvfb").empty()) {
     failure_ = "Xvfb is not installed";
     return;
@@ -42,7 +42,7 @@ XServer::XServer() {
   }
   const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   ChildStart start{.program = "Xvfb",
-                   .arguments = {"-displayfd", std::to_string(report[1]), "-screen", "0", "1024x768x24",
+                   .arguments = {"-displayfd", std::to_string(report[1]), "-screen", "0", screen,
                                  "-nolisten", "tcp", "-noreset"}};
   start.descriptors = {{report[1], report[1]}, {null_fd, 0}, {null_fd, 1}, {null_fd, 2}};
   pid_ = start_child(start);
@@ -246,7 +246,8 @@ Window find_window(Display* display, const std::string& title, int timeout_ms, W
         char* name = nullptr;
         XWindowAttributes attributes{};
         if (XFetchName(display, children[i], &name) && name != nullptr) {
-          const bool match = title == name;
+          const std::string_view named = name;
+          const bool match = named == title || named.starts_with(title + " - ");
           XFree(name);
           if (match && (sight == WindowSight::first_sight ||
                         (XGetWindowAttributes(display, children[i], &attributes) &&
@@ -294,17 +295,17 @@ std::vector<Rgb> grab_window(Display* display, Window window, int width, int hei
   return pixels;
 }
 
-void press_key(const std::string& display, Window window, const std::string& keysym) {
-  const std::string id = std::to_string(window);
-  ChildStart start{
-      .program = "sh",
-      .arguments = {"-c", "xdotool windowfocus --sync " + id + " && xdotool key --clearmodifiers " + keysym},
-      .environment = {"DISPLAY=" + display}};
+void run_xdotool(const std::string& display, const std::string& arguments) {
+  ChildStart start{.program = "sh", .arguments = {"-c", "xdotool " + arguments}, .environment = {"DISPLAY=" + display}};
   const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   start.descriptors = {{null_fd, 1}, {null_fd, 2}};
   const pid_t pid = start_child(start);
   if (null_fd >= 0) close(null_fd);
   if (pid > 0) waitpid(pid, nullptr, 0);
+}
+
+void press_key(const std::string& display, Window window, const std::string& keysym) {
+  run_xdotool(display, "windowfocus --sync " + std::to_string(window) + " && xdotool key --clearmodifiers " + keysym);
 }
 
 void request_close(Display* display, Window window) {

@@ -13,7 +13,8 @@ namespace velmyr::e2e {
 // A private X server (Xvfb) for the length of a test suite.
 class XServer {
  public:
-  XServer();
+  // screen: Xvfb's screen as WIDTHxHEIGHTxDEPTH.
+  explicit XServer(const std::string& screen = "1024x768x24");
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -105,7 +106,8 @@ enum class WindowSight {
   first_sight,  // named, in any map state (perhaps still being made), looked for every millisecond
 };
 
-// The top-level window whose name is title, or 0 when none appears within timeout_ms.
+// The top-level window whose name is title, or title followed by " - " and a hint (the explorer's
+// window names its keys so), or 0 when none appears within timeout_ms.
 Window find_window(Display* display, const std::string& title, int timeout_ms,
                    WindowSight sight = WindowSight::viewable);
 // Waits until `window` is gone from the screen (its client's connection closed), at most timeout_ms.
@@ -114,6 +116,8 @@ bool wait_window_gone(Display* display, Window window, int timeout_ms);
 std::vector<Rgb> grab_window(Display* display, Window window, int width, int height);
 // Types one key by its X keysym name (as xdotool knows it) into the focused window.
 void press_key(const std::string& display, Window window, const std::string& keysym);
+// Runs one xdotool command line (its arguments after "xdotool") on the display, and waits for it.
+void run_xdotool(const std::string& display, const std::string& arguments);
 // Asks the window to close, as a window manager's close button does.
 void request_close(Display* display, Window window);
 

@@ -1,0 +1,161 @@
+// The pointer in a real window under Xvfb, driven with xdotool's pointer events: a click centres the
+// pixel under it exactly as its pan keys would, the wheel zooms as "+" and "-", at every window scale
+// and in a window resized to no whole multiple of the screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontend/sdl/e2e/reference_picture.h"
+#include "frontend/sdl/e2e/x_session.h"
+
+namespace velmyr::e2e {
+namespace {
+
+// Where the explorer puts its screen in a window of width x height: the largest whole scale that
+// fits, centred (the window's own rule, restated here as a user sees it).
+struct Placement {
+  int scale, x, y;
+};
+
+Placement placement_in(int width, int height) {
+  const int scale = std::max(1, std::min(width / 320, height / 200));
+  return {scale, (width - 320 * scale) / 2, (height - 200 * scale) / 2};
+}
+
+// The pan keys that bring picture pixel (c, r) to the centre: columns first, then rows.
+void add_keys_for(int c, int r, std::vector<Key>& keys) {
+  for (int i = 0; i < std::abs(c - 100); ++i) keys.push_back(c > 100 ? Key{'6', "6"} : Key{'4', "4"});
+  for (int i = 0; i < std::abs(r - 100); ++i) keys.push_back(r > 100 ? Key{'5', "5"} : Key{'8', "8"});
+}
+
+class PointerWindowTest : public ::testing::Test {
+ protected:
+  // Large enough for a window at scale 4 (1280 x 800) and a resized one.
+  static void SetUpTestSuite() { server_ = new XServer("1600x1000x24"); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!server_->running()) {
+      if (std::getenv("CI") != nullptr) FAIL() << server_->failure();
+      GTEST_SKIP() << server_->failure();
+    }
+  }
+
+  void start(int scale) {
+    program_ = std::make_unique<ProgramUnderTest>(
+        server_->name(), std::vector<std::string>{"VELMYR_SCALE=" + std::to_string(scale)});
+    window_ = find_window(server_->display(), "Velmyr", 20000);
+    ASSERT_NE(window_, 0u) << "no window appeared" << program_->outputs();
+  }
+
+  // Waits until the window of width x height shows `expected` at `at`, black around it.
+  void expect_window_shows(const std::vector<Rgb>& expected, int width, int height, const std::string& what) {
+    const Placement at = placement_in(width, height);
+    std::size_t mismatches = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+      const std::vector<Rgb> shot = grab_window(server_->display(), window_, width, height);
+      mismatches = shot.size() == static_cast<std::size_t>(width * height) ? 0 : shot.size() + 1;
+      for (int y = 0; y < height && shot.size() == static_cast<std::size_t>(width * height); ++y) {
+        for (int x = 0; x < width; ++x) {
+          const int sx = x - at.x, sy = y - at.y;
+          const bool on_screen = sx >= 0 && sy >= 0 && sx < 320 * at.scale && sy < 200 * at.scale;
+          const Rgb want =
+              on_screen ? expected[static_cast<std::size_t>((sy / at.scale) * 320 + sx / at.scale)] : Rgb{};
+          if (!(shot[static_cast<std::size_t>(y * width + x)] == want)) ++mismatches;
+        }
+      }
+      if (mismatches == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    ADD_FAILURE() << what << ": " << mismatches << " window pixels differ from the keys' picture"
+                  << program_->outputs();
+  }
+
+  // Presses pointer button `button` (1 left, 4 wheel away, 5 wheel towards) at window pixel (x, y).
+  // The server takes the move before the press; xdotool's --sync would wait for a move that never
+  // comes when the pointer is there already.
+  void pointer(int x, int y, int button) {
+    run_xdotool(server_->name(), "mousemove --window " + std::to_string(window_) + " " + std::to_string(x) +
+                                     " " + std::to_string(y) + " click " + std::to_string(button));
+  }
+
+  void end_with_escape() {
+    press_key(server_->name(), window_, "Escape");
+    const std::optional<int> code = program_->wait_exit(10000);
+    ASSERT_TRUE(code.has_value()) << "the program did not end" << program_->outputs();
+    EXPECT_EQ(*code, 0) << program_->outputs();
+  }
+
+  static XServer* server_;
+  std::unique_ptr<ProgramUnderTest> program_;
+  Window window_ = 0;
+};
+
+XServer* PointerWindowTest::server_ = nullptr;
+
+TEST_F(PointerWindowTest, ClicksAndTheWheelAtEveryScaleAreTheirKeys) {
+  std::mt19937 rng{22};
+  for (int scale = 1; scale <= 4; ++scale) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const int width = 320 * scale, height = 200 * scale;
+    start(scale);
+    std::vector<Key> keys;
+    expect_window_shows(reference_picture(keys), width, height, "start");
+    for (int i = 0; i < 2; ++i) {
+      // Any window pixel of the picture pixel's square, its corners included.
+      const int c = static_cast<int>(rng() % 200), r = static_cast<int>(rng() % 200);
+      const int dx = static_cast<int>(rng() % static_cast<unsigned>(scale));
+      const int dy = static_cast<int>(rng() % static_cast<unsigned>(scale));
+      pointer(c * scale + dx, r * scale + dy, 1);
+      add_keys_for(c, r, keys);
+      expect_window_shows(reference_picture(keys), width, height,
+                          "click on (" + std::to_string(c) + ", " + std::to_string(r) + ")");
+    }
+    // On the panel a click does nothing; the wheel zooms in away from the user, out towards.
+    pointer(260 * scale, 50 * scale, 1);
+    pointer(260 * scale, 50 * scale, 4);
+    keys.push_back({'+', "plus"});
+    expect_window_shows(reference_picture(keys), width, height, "panel click, then wheel away");
+    pointer(10, 10, 5);
+    pointer(10, 10, 5);
+    keys.push_back({'-', "minus"});
+    keys.push_back({'-', "minus"});
+    expect_window_shows(reference_picture(keys), width, height, "two notches towards");
+    end_with_escape();
+  }
+}
+
+TEST_F(PointerWindowTest, AResizedWindowMapsTheLetterboxOffThePicture) {
+  start(2);
+  const int width = 1000, height = 700;  // scale 3, the screen at (20, 50)
+  run_xdotool(server_->name(), "windowsize --sync " + std::to_string(window_) + " " + std::to_string(width) +
+                                   " " + std::to_string(height));
+  std::vector<Key> keys;
+  expect_window_shows(reference_picture(keys), width, height, "resized");
+  // The letterbox just left of column 0 and just above row 0, and far away in a corner.
+  pointer(19, 200, 1);
+  pointer(400, 49, 1);
+  pointer(2, 2, 1);
+  pointer(999, 699, 1);
+  // Then the first window pixel of column 0, row 0, and the last of column 199, row 150.
+  pointer(20, 50, 1);
+  add_keys_for(0, 0, keys);
+  expect_window_shows(reference_picture(keys), width, height, "letterbox clicks, then (0, 0)");
+  pointer(20 + 199 * 3 + 2, 50 + 150 * 3 + 2, 1);
+  add_keys_for(199, 150, keys);
+  expect_window_shows(reference_picture(keys), width, height, "then (199, 150)");
+  end_with_escape();
+}
+
+}  // namespace
+}  // namespace velmyr::e2e
