@@ -49,7 +49,7 @@ class PointerCommandTest : public ProgramTest {
   // Runs the program through the preamble and then `steps` (each a list of events handed over
   // together at one rest), and returns what it left.
   Outcome run_with(const Preamble& preamble, const std::vector<std::vector<InputEvent>>& steps) {
-    velmyr::testing::reset_program(backend);
+    start_afresh();
     backend.script.clear();
     for (char k : preamble.keys) {
       std::vector<InputEvent> step{KeyEvent{static_cast<std::uint8_t>(k), 0}};
@@ -183,7 +183,7 @@ TEST_F(PointerCommandTest, APressDuringADrawingStopsItAndIsDropped) {
       {"limit render", ".", 25'000},
   };
   auto run_stopped = [&](const Case& c, InputEvent stopper) {
-    velmyr::testing::reset_program(backend);
+    start_afresh();
     backend.script.clear();
     const std::string keys = c.keys;
     if (keys.empty()) {

@@ -72,7 +72,7 @@ TEST_F(KeyPollingTest, PointerPressesQueueWithTheKeys) {
   EXPECT_TRUE(poll_input().empty());
 
   // A full type-ahead drops presses as it drops keys.
-  reset_keyboard_state();
+  start_afresh();
   for (std::size_t i = 0; i < kTypeAheadCapacity; ++i) push_pointer_press({1, 1});
   push_key_event({'+', 0x4E});
   EXPECT_EQ(keyboard_state().count, kTypeAheadCapacity);
@@ -80,7 +80,7 @@ TEST_F(KeyPollingTest, PointerPressesQueueWithTheKeys) {
   EXPECT_TRUE(poll_input().empty());
 
   // What reads keys only takes a press as no key.
-  reset_keyboard_state();
+  start_afresh();
   push_pointer_press({1, 1});
   push_key_event({'8', 0x48});
   EXPECT_EQ(text(poll_key()), "");

@@ -529,7 +529,7 @@ void SdlDisplay::handle_event(const SDL_Event& event, std::vector<screen::Displa
     case SDL_MOUSEBUTTONDOWN:
       // The left button, or a finger's tap as SDL hands it on, on the pixel under it.
       if (event.button.button == SDL_BUTTON_LEFT) {
-        out.push_back({Kind::pointer, {}, screen_pixel_at(placement(), event.button.x, event.button.y)});
+        out.push_back(screen::DisplayEvent{screen_pixel_at(placement(), event.button.x, event.button.y)});
       }
       break;
     case SDL_MOUSEWHEEL: {
