@@ -42,8 +42,8 @@ XServer::XServer(const std::string& screen) {
   }
   const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   ChildStart start{.program = "Xvfb",
-                   .arguments = {"-displayfd", std::to_string(report[1]), "-screen", "0", screen,
-                                 "-nolisten", "tcp", "-noreset"}};
+                   .arguments = {"-displayfd", std::to_string(report[1]), "-screen", "0", screen, "-nolisten",
+                                 "tcp", "-noreset"}};
   start.descriptors = {{report[1], report[1]}, {null_fd, 0}, {null_fd, 1}, {null_fd, 2}};
   pid_ = start_child(start);
   if (null_fd >= 0) close(null_fd);
@@ -296,7 +296,8 @@ std::vector<Rgb> grab_window(Display* display, Window window, int width, int hei
 }
 
 void run_xdotool(const std::string& display, const std::string& arguments) {
-  ChildStart start{.program = "sh", .arguments = {"-c", "xdotool " + arguments}, .environment = {"DISPLAY=" + display}};
+  ChildStart start{
+      .program = "sh", .arguments = {"-c", "xdotool " + arguments}, .environment = {"DISPLAY=" + display}};
   const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   start.descriptors = {{null_fd, 1}, {null_fd, 2}};
   const pid_t pid = start_child(start);
@@ -305,7 +306,8 @@ void run_xdotool(const std::string& display, const std::string& arguments) {
 }
 
 void press_key(const std::string& display, Window window, const std::string& keysym) {
-  run_xdotool(display, "windowfocus --sync " + std::to_string(window) + " && xdotool key --clearmodifiers " + keysym);
+  run_xdotool(display,
+              "windowfocus --sync " + std::to_string(window) + " && xdotool key --clearmodifiers " + keysym);
 }
 
 void request_close(Display* display, Window window) {
