@@ -533,6 +533,7 @@ TEST_F(FmaLanes, FramesAreTheIntegerArithmetics) {
                    std::ldexp(1.0, depth(rng)), 254});
   }
   const LaneKind before = lane_in_use();
+  long long updates = 0;  // of each frame's orbits, as the integer arithmetic counts them
   for (const View& view : all) {
     explorer::ViewState v;
     v.centre_re = view.centre_re;
@@ -548,6 +549,7 @@ TEST_F(FmaLanes, FramesAreTheIntegerArithmetics) {
     };
     use_lane(LaneKind::integer);
     frame(want, SoftArithmetic{});
+    for (std::uint8_t count : want) updates += count;
 #if VELMYR_HAVE_NATIVE_EXTENDED
     frame(got, NativeArithmetic{});
     EXPECT_EQ(got, want) << "x87 at " << text(view.centre_re) << " step " << text(view.step);
@@ -559,6 +561,7 @@ TEST_F(FmaLanes, FramesAreTheIntegerArithmetics) {
     }
   }
   use_lane(before);
+  if (extra_frames() > 0) std::printf("%zu frames, %lld updates in each form\n", all.size(), updates);
 }
 
 }  // namespace
