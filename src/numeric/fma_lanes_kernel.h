@@ -138,9 +138,8 @@ struct Kernel {
     return round64(x.h, x.l);
   }
 
-  // |a| and |b| within the gap the sums allow.
-  [[gnu::always_inline]] static M near(D a, D b) {
-    const D abs_a = V::abs(a), abs_b = V::abs(b);
+  // |a| and |b| (given as such) within the gap the sums allow.
+  [[gnu::always_inline]] static M near(D abs_a, D abs_b) {
     return V::le(V::mul(V::max(abs_a, abs_b), V::set(kGapRatio)), V::min(abs_a, abs_b));
   }
   [[gnu::always_inline]] static M in_operand_range(D v) {
@@ -150,7 +149,7 @@ struct Kernel {
 
   // What a lane keeps for its rounds: its point, and which of its parts are zeros.
   struct Point {
-    D c_re, c_im;
+    D c_re, c_im, abs_c_re, abs_c_im;
     M c_re_zero, c_im_zero;
   };
 
@@ -181,9 +180,9 @@ struct Kernel {
       stored_im = V::select(real_axis, V::add(xy_h, c.c_im), stored_im);
     }
 
-    M exact = V::or_(near(xx.h, yy.h), real_axis);
-    exact = V::and_(exact, V::or_(near(difference.h, c.c_re), c.c_re_zero));
-    exact = V::and_(exact, V::or_(near(xy2.h, c.c_im), c.c_im_zero));
+    M exact = V::or_(near(xx.h, yy.h), real_axis);  // squares are >= 0
+    exact = V::and_(exact, V::or_(near(V::abs(difference.h), c.abs_c_re), c.c_re_zero));
+    exact = V::and_(exact, V::or_(near(V::abs(xy2.h), c.abs_c_im), c.c_im_zero));
     exact = V::and_(exact, V::le(V::set(kOperandMin), V::abs(stored_re)));
     exact = V::and_(exact, V::or_(real_axis, V::le(V::set(kOperandMin), V::abs(stored_im))));
 
@@ -209,6 +208,8 @@ struct Kernel {
       const D zero = V::set(0.0);
       c[g].c_re = V::load(block.c_re + g * V::kWidth);
       c[g].c_im = V::load(block.c_im + g * V::kWidth);
+      c[g].abs_c_re = V::abs(c[g].c_re);
+      c[g].abs_c_im = V::abs(c[g].c_im);
       c[g].c_re_zero = V::eq(c[g].c_re, zero);
       c[g].c_im_zero = V::eq(c[g].c_im, zero);
       const M real_axis = V::and_(V::eq(y[g], zero), c[g].c_im_zero);
