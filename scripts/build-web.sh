@@ -5,9 +5,9 @@
 # (for a page that is cross-origin isolated). The folder can be served by any static web host.
 # Usage: scripts/build-web.sh [site-folder] [--bench]
 #   --bench: also the worst-frame benchmark page, into build/web-bench/.
-# Each build folder is configured only when it was never set up or was set up for another site
-# folder or warning setting (VELMYR_WERROR); the rest is Ninja's, so that nothing to build costs
-# little.
+# Each build folder is configured only when it was never set up, or was set up for another site
+# folder or, when VELMYR_WERROR is given (set: warnings are errors; empty: they are not), another
+# warning setting; the rest is Ninja's, so that nothing to build costs little.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 site=build/web
@@ -19,8 +19,11 @@ for arg in "$@"; do
   esac
 done
 site=$(readlink -m "$site")
-werror=OFF
-[ -n "${VELMYR_WERROR:-}" ] && werror=ON
+werror=
+if [ -n "${VELMYR_WERROR+given}" ]; then
+  werror=OFF
+  [ -n "$VELMYR_WERROR" ] && werror=ON
+fi
 # Debian's Emscripten finds Debian's acorn (for its JavaScript optimiser) only through NODE_PATH, and
 # runs with the system's Python rather than whichever python3 comes first on the PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -31,9 +34,10 @@ build_program() {
   local folder=$1 threads=$2
   local cache=$folder/CMakeCache.txt
   if [ ! -f "$folder/build.ninja" ] || ! grep -qxF "VELMYR_WEB_SITE_DIR:PATH=$site" "$cache" ||
-    ! grep -qxF "VELMYR_WERROR:BOOL=$werror" "$cache" || ! grep -qxF "VELMYR_WEB_THREADS:BOOL=$threads" "$cache"; then
+    { [ -n "$werror" ] && ! grep -qxF "VELMYR_WERROR:BOOL=$werror" "$cache"; } ||
+    ! grep -qxF "VELMYR_WEB_THREADS:BOOL=$threads" "$cache"; then
     emcmake cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMYR_TESTS=OFF \
-      -DVELMYR_BENCHMARKS=OFF -DVELMYR_WEB_SITE_DIR="$site" -DVELMYR_WERROR="$werror" \
+      -DVELMYR_BENCHMARKS=OFF -DVELMYR_WEB_SITE_DIR="$site" ${werror:+-DVELMYR_WERROR="$werror"} \
       -DVELMYR_WEB_THREADS="$threads" >/dev/null
   fi
   cmake --build "$folder" -j "${VELMYR_JOBS:-$(nproc)}" --target "${targets[@]}"
