@@ -338,6 +338,15 @@ for (const mode of modes) {
         assert.ok(busy < 0.03, `idle at ${(busy * 100).toFixed(2)} % of a core`);
       });
 
+      test('asked for more threads than it has workers, draws on the workers it has', async () => {
+        await freshPage('?VELMYR_THREADS=40');
+        const screens = nativeScreens(nativeTool, ['+', '.']);
+        assertCanvasIs(await driver.canvasPixels(), rgbaOf(screens[0]), 'start view');
+        await driver.press('+');
+        await driver.press('.');
+        assertCanvasIs(await driver.canvasPixels(), rgbaOf(screens[2]), 'after + and .');
+      });
+
       test('saves the screen as velmyr-0001.png, velmyr-0002.png, with the screen\'s pixels', async () => {
         await freshPage();
         const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'velmyr-downloads-'));
