@@ -23,6 +23,10 @@ if(VELMYR_TESTS)
   add_test(NAME RunScript.SymlinkStartAndQuietRebuild
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/run_script_test.sh ${CMAKE_SOURCE_DIR})
   set_tests_properties(RunScript.SymlinkStartAndQuietRebuild PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE)
+  # ./run.sh --web's quiet build and its server's word on a busy port, with a stand-in page build.
+  add_test(NAME RunScript.WebQuietBuildAndBusyPort
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/install/run_web_script_test.sh ${CMAKE_SOURCE_DIR})
+  set_tests_properties(RunScript.WebQuietBuildAndBusyPort PROPERTIES LABELS e2e TIMEOUT 120)
   # The page's server, which ./run.sh --web starts: headers, types, its one folder, a busy port.
   add_test(NAME WebServer.IsolationHeadersAndBusyPort
            COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/install/web_server_test.py ${CMAKE_SOURCE_DIR})
