@@ -79,6 +79,8 @@ struct PixelRun {
   int c = 0, r = 0, dc = 1, dr = 0, count = 0;
 };
 
+template <class B, class Cancelled>
+bool escape_counts_in_rounds(const ViewState& v, PixelRun run, std::uint8_t* counts, Cancelled&& cancelled);
 template <class Cancelled>
 bool escape_counts_on_lanes(const ViewState& v, PixelRun run, std::uint8_t* counts, Cancelled&& cancelled,
                             numeric::fma_lanes::AdvanceBlock advance);
@@ -88,10 +90,14 @@ bool escape_counts_on_lanes(const ViewState& v, PixelRun run, std::uint8_t* coun
 // nothing but its arguments, so any thread may call it. B::kOrbitsInFlight orbits advance side by
 // side; each finished orbit's place takes the next pixel. cancelled() is asked after each pixel; when
 // it says true the work is dropped and the result is false. The software backend's counts come from
-// the fused multiply-add lanes where the processor has them (the same counts, faster).
+// the fused multiply-add lanes where the processor has them (the same counts, faster); a backend that
+// makes a round of its orbits at once takes them in rounds.
 template <class B, class Cancelled>
 [[gnu::noinline]] bool escape_counts_of_run(const ViewState& v, PixelRun run, std::uint8_t* counts,
                                             Cancelled&& cancelled) {
+  if constexpr (requires(typename B::Orbits & orbits) { B::update_orbits(orbits); }) {
+    return escape_counts_in_rounds<B>(v, run, counts, cancelled);
+  }
   if constexpr (std::is_same_v<B, numeric::SoftArithmetic>) {
     if (const numeric::fma_lanes::AdvanceBlock advance = numeric::fma_lanes::advance_in_use())
       return escape_counts_on_lanes(v, run, counts, cancelled, advance);
@@ -163,3 +169,4 @@ template <class B, class Cancelled>
 }  // namespace velmyr::explorer
 
 #include "explorer/pixel_rule_lanes.h"
+#include "explorer/pixel_rule_rounds.h"

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -48,6 +49,22 @@ struct NativeArithmetic {
   // The store's rounding without its check: a v beyond binary64's range gives an infinity (a finite v
   // never gives a NaN).
   static double round_to_binary64(Value v) { return static_cast<double>(v); }
+
+  // The pixel rule's orbits side by side: their stored points z and their points c.
+  struct Orbits {
+    double z_re[kOrbitsInFlight], z_im[kOrbitsInFlight], c_re[kOrbitsInFlight], c_im[kOrbitsInFlight];
+  };
+  // One round of the orbits: each stored point z becomes its update z_re z_re - z_im z_im + c_re,
+  // z_re z_im 2.0 + c_im, each part rounded to binary64 as round_to_binary64 does, and the escape
+  // test takes its first look at the new point, the product sum against the window's low end
+  // (escape_outcome). True when some orbit's sum is not below it (or is no number): that orbit's
+  // escape_outcome has to be asked. The operations are those of the pixel rule's update and of
+  // escape_outcome, in this order and with these roundings, written out in the processor's
+  // instructions: compiled, each update's stored parts make a round trip through a second register
+  // file and the sum's bound is loaded once per orbit, which leaves an update at half again the
+  // instructions it needs, and a processor core shared with another thread at half the speed.
+  // Operands as for add_in_range: stored binary64 values, finite.
+  static bool update_orbits(Orbits& orbits);
 
   // Operations without a check, for operands that are finite and below 2^2100 in magnitude (stored
   // binary64 values and sums or products of a few of them): the exact result is then finite and far
@@ -169,6 +186,58 @@ struct NativeArithmetic {
   // Ends the run with error `number`, clearing the processor's sticky exception flags first.
   [[noreturn]] static void fault(std::uint16_t number);
 };
+
+// The x87 register stack from its top, with the window's low end `low` kept at the bottom for the
+// round. The update: z_im^2, z_re^2, their difference plus c_re stored as the new z_re; z_re z_im
+// doubled (an exact doubling: multiplying by 2.0) plus c_im stored as the new z_im. The test: the
+// stored parts' squares summed and compared with low: not below (or unordered) sets the orbit's
+// mark.
+// clang-format off
+// A part of orbit `lane` in Orbits: z_re at byte 0, z_im at 32, c_re at 64, c_im at 96.
+#define VELMYR_ORBIT_PART(lane, offset) #lane "*8+" #offset "(%[orbits])"
+#define VELMYR_NATIVE_ORBIT_ROUND(lane)                                              \
+  "fldl "  VELMYR_ORBIT_PART(lane, 32) "\n\t"  /* zi low */                          \
+  "fldl "  VELMYR_ORBIT_PART(lane, 0) "\n\t"   /* zr zi low */                       \
+  "fld %%st(1)\n\t"                            /* zi zr zi low */                    \
+  "fmul %%st(0), %%st\n\t"                     /* zi^2 zr zi low */                  \
+  "fld %%st(1)\n\t"                            /* zr zi^2 zr zi low */               \
+  "fmul %%st(0), %%st\n\t"                     /* zr^2 zi^2 zr zi low */             \
+  "fsub %%st(1), %%st\n\t"                     /* zr^2-zi^2 zi^2 zr zi low */        \
+  "faddl " VELMYR_ORBIT_PART(lane, 64) "\n\t"  /* zr' zi^2 zr zi low */              \
+  "fstpl " VELMYR_ORBIT_PART(lane, 0) "\n\t"   /* zi^2 zr zi low */                  \
+  "fstp %%st(0)\n\t"                           /* zr zi low */                       \
+  "fmulp %%st, %%st(1)\n\t"                    /* zr*zi low */                       \
+  "fadd %%st(0), %%st\n\t"                     /* zr*zi*2 low */                     \
+  "faddl " VELMYR_ORBIT_PART(lane, 96) "\n\t"  /* zi' low */                         \
+  "fstpl " VELMYR_ORBIT_PART(lane, 32) "\n\t"  /* low */                             \
+  "fldl "  VELMYR_ORBIT_PART(lane, 32) "\n\t"  /* zi' low */                         \
+  "fmul %%st(0), %%st\n\t"                     /* zi'^2 low */                       \
+  "fldl "  VELMYR_ORBIT_PART(lane, 0) "\n\t"   /* zr' zi'^2 low */                   \
+  "fmul %%st(0), %%st\n\t"                     /* zr'^2 zi'^2 low */                 \
+  "faddp %%st, %%st(1)\n\t"                    /* s low */                           \
+  "fcomip %%st(1), %%st\n\t"                   /* low */                             \
+  "setae %[mark]\n\t"                                                                \
+  "setp %[unordered]\n\t"                                                            \
+  "orb %[mark], %[any]\n\t"                                                          \
+  "orb %[unordered], %[any]\n\t"
+// clang-format on
+
+inline bool NativeArithmetic::update_orbits(Orbits& orbits) {
+  static_assert(kOrbitsInFlight == 4 && sizeof(Orbits) == 128 && offsetof(Orbits, z_im) == 32 &&
+                    offsetof(Orbits, c_re) == 64 && offsetof(Orbits, c_im) == 96,
+                "the round below is written out for four orbits at these places");
+  std::uint8_t any = 0;
+  std::uint8_t mark = 0;
+  std::uint8_t unordered = 0;
+  __asm__("fldt %[low]\n\t" VELMYR_NATIVE_ORBIT_ROUND(0) VELMYR_NATIVE_ORBIT_ROUND(1)
+              VELMYR_NATIVE_ORBIT_ROUND(2) VELMYR_NATIVE_ORBIT_ROUND(3) "fstp %%st(0)"
+          : "+m"(orbits), [any] "+q"(any), [mark] "=&q"(mark), [unordered] "=&q"(unordered)
+          : [orbits] "r"(&orbits), [low] "m"(kWindowLow)
+          : "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  return any != 0;
+}
+#undef VELMYR_NATIVE_ORBIT_ROUND
+#undef VELMYR_ORBIT_PART
 
 // Puts the processor's settings for the native backend in force: 64-bit significand, rounding to
 // nearest, every exception masked. Called at start and after every run-time error.
