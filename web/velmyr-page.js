@@ -17,6 +17,7 @@
 //   showConsole(text)  the console text over the screen, lines joined by LF
 //   writeOutput(text)  the program's standard output
 //   runEnded(code)     the run is over
+//   places.*           the address's place, saved pictures opened, the place notice (velmyr-places.js)
 // Module.velmyrWorkers is how many Web Workers the threaded program makes before it starts.
 const VelmyrPage = (() => {
   const kWidth = 320, kHeight = 200;
@@ -43,6 +44,7 @@ const VelmyrPage = (() => {
       this.savedElement = doc.getElementById('saved');
       this.outputElement = doc.getElementById('output');
       this.keys = new VelmyrKeys.ModifierTracker();
+      this.places = new VelmyrPlaces.PagePlaces(doc, this);
       this.events = [];        // presses waiting for the display (VelmyrKeys.pressOf)
       this.wake = null;        // resolves the display's rest when an event arrives
       this.running = false;
@@ -61,7 +63,11 @@ const VelmyrPage = (() => {
       // The button never takes the keyboard away from the screen.
       save.addEventListener('mousedown', (event) => event.preventDefault());
       save.addEventListener('click', () => this.saveScreen());
-      doc.getElementById('again').addEventListener('click', () => this.startRun());
+      // A run started again starts at the usual view, not at the place where the last one ended.
+      doc.getElementById('again').addEventListener('click', () => {
+        this.places.forgetPlace();
+        this.startRun();
+      });
     }
 
     onKey(event) {
@@ -84,7 +90,7 @@ const VelmyrPage = (() => {
     // Rests until an event may be waiting or the time has passed.
     rest(timeoutMs) {
       if (this.stats.firstIdleMs === null) this.stats.firstIdleMs = performance.now();
-      if (this.events.length) return Promise.resolve();
+      if (this.events.length || this.places.pictures.length) return Promise.resolve();
       return new Promise((resolve) => {
         const timer = setTimeout(() => this.wakeDisplay(), timeoutMs);
         this.wake = () => { clearTimeout(timer); resolve(); };
@@ -118,10 +124,12 @@ const VelmyrPage = (() => {
     saveScreen() {
       this.saves += 1;
       const name = 'velmyr-' + String(this.saves).padStart(4, '0') + '.png';
-      this.canvas.toBlob((blob) => {
+      this.canvas.toBlob(async (blob) => {
+        // The canvas's PNG, with the view's place in its text chunks.
+        const png = this.places.savedPicture(new Uint8Array(await blob.arrayBuffer()));
         const link = this.doc.createElement('a');
         link.download = name;
-        link.href = URL.createObjectURL(blob);
+        link.href = URL.createObjectURL(new Blob([png], {type: 'image/png'}));
         link.click();
         setTimeout(() => URL.revokeObjectURL(link.href), 10000);
         this.savedElement.textContent = 'Saved ' + name;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "explorer/place_png.h"
+#include "explorer/place_text.h"
 #include "frontend/web/console_layout.h"
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/page_key_map.h"
+#include "frontend/web/page_places.h"
 #include "frontend/web/rgba_frame.h"
 #include "screen/display_refresh.h"
 #include "screen/indexed_screen.h"
@@ -47,8 +50,22 @@ bool WebDisplay::show(const screen::ScreenState& screen) {
   return true;
 }
 
+void WebDisplay::show_place(std::string_view place_text) {
+  const explorer::PlaceReading place = explorer::read_place(place_text);
+  if (place.view) show_page_place(place_text, explorer::place_chunks(*place.view));
+}
+
 std::optional<screen::DisplayEvent> WebDisplay::next_event() {
   yield_when_due();
+  // A saved picture the user opened: its place, or the line that says why it has none.
+  while (const std::optional<PagePicture> picture = take_page_picture()) {
+    const explorer::PlaceReading reading = explorer::read_place_png(picture->bytes);
+    if (reading.view) {
+      show_page_place_notice({});
+      return screen::DisplayEvent{screen::DisplayEvent::Kind::place, {}, explorer::place_text(*reading.view)};
+    }
+    show_page_place_notice(picture->name + ": " + reading.refusal);
+  }
   while (const std::optional<PagePress> press = take_page_press()) {
     if (const std::optional<screen::KeyEvent> key = map_page_press(*press)) {
       return screen::DisplayEvent{screen::DisplayEvent::Kind::key, *key};

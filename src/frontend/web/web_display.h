@@ -28,6 +28,8 @@ class WebDisplay : public screen::Display {
   void present(const screen::ScreenState& screen, std::string_view console_text) override;
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
+  // The place goes to the page's address and its saved pictures.
+  void show_place(std::string_view place_text) override;
 
  private:
   void yield_when_due();

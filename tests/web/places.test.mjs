@@ -1,0 +1,226 @@
+// The page's places in Debian's Chromium: the address always holds the view's place and opening it
+// gives the same picture; the saved PNG carries the place and opening it goes there; what cannot be
+// opened is said in one line and the run starts as usual; "Copy link" copies the address.
+//
+// Environment: VELMYR_WEB_SITE (the built page, build/web), VELMYR_NATIVE_SCREENS (the native
+// reference tool).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {launchBrowser} from './browser.mjs';
+import {nativeScreens, rgbaOf} from './native_screens.mjs';
+import {PageDriver} from './page_driver.mjs';
+import {decodePng} from './png_decode.mjs';
+import {serveDirectory, serveWithRunScriptServer} from './static_server.mjs';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const site = path.resolve(process.env.VELMYR_WEB_SITE || path.join(here, '../../build/web'));
+const nativeTool = path.resolve(process.env.VELMYR_NATIVE_SCREENS || path.join(here, '../../build/test/velmyr_native_screens'));
+const kStartPlace = 'velmyr=1&re=0&im=0&zoom=100&step=0.019999999552965164&limit=15';
+
+let browser;
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'velmyr.wasm')), `no page built in ${site}`);
+  browser = await launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+// The picture's 200 x 200 pixels of a canvas (RGBA), which the view alone decides; the panel beside
+// it keeps the tails of older texts.
+function picture(rgba) {
+  const out = Buffer.alloc(200 * 200 * 4);
+  for (let y = 0; y < 200; ++y) rgba.copy(out, y * 800, y * 1280, y * 1280 + 800);
+  return out;
+}
+
+// A fixed-seed generator of key walks.
+function walkOf(seed, length) {
+  let state = seed;
+  const next = (n) => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return state % n;
+  };
+  const keys = [];
+  for (let i = 0; i < length; ++i) {
+    const key = '8546+-.,'[next(8)];
+    const run = key === '+' || key === '-' ? 1 : 1 + next(6);
+    for (let r = 0; r < run; ++r) keys.push(key);
+  }
+  // A last key that draws the whole picture: pans keep pixels computed from earlier centres.
+  keys.push('.', ',');
+  return keys;
+}
+
+async function pngChunkText(bytes, keyword) {
+  const texts = [];
+  for (let offset = 8; offset < bytes.length;) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'tEXt') {
+      const zero = body.indexOf(0);
+      if (body.toString('latin1', 0, zero) === keyword) texts.push(body.toString('latin1', zero + 1));
+    }
+    if (type === 'IEND') break;
+    offset += 12 + length;
+  }
+  return texts;
+}
+
+const modes = [
+  {name: 'with workers', serve: serveWithRunScriptServer},
+  {name: 'on one thread', serve: serveDirectory},
+];
+
+for (const mode of modes) {
+  describe(`the page's places ${mode.name}`, () => {
+    let server, tab, driver;
+    const problems = [];
+    before(async () => { server = await mode.serve(site); });
+    after(async () => {
+      if (tab) await tab.close();
+      await server.close();
+    });
+
+    async function open(fragment = '') {
+      if (tab) await tab.close();
+      tab = await browser.browser.newPage();
+      tab.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+      tab.on('console', (message) => {
+        if (message.type() === 'error' || message.type() === 'warn') problems.push(`console.${message.type()}: ${message.text()}`);
+      });
+      driver = new PageDriver(tab);
+      await driver.load(server.url + 'index.html' + fragment);
+      return driver;
+    }
+
+    const fragmentOf = () => tab.evaluate(() => decodeURIComponent(location.hash.slice(1)));
+
+    test('the address follows every key without a history entry, and opened again gives the same picture', async () => {
+      for (const [seed, deep] of [[1, 0], [2, 35]]) {
+        await open();
+        assert.equal(await fragmentOf(), kStartPlace);
+        const historyLength = await tab.evaluate(() => history.length);
+        const keys = [...Array(deep).fill('+'), ...walkOf(seed, 30)];
+        const seen = new Set();
+        for (const key of keys) {
+          await driver.press(key);
+          seen.add(await fragmentOf());
+        }
+        assert.ok(seen.size > 10, 'the address changed with the keys');
+        assert.equal(await tab.evaluate(() => history.length), historyLength, 'no history entries');
+        const drawn = await driver.canvasPixels();
+        const place = await fragmentOf();
+        const [native] = nativeScreens(nativeTool, keys, {last: true});
+        assert.ok(picture(drawn).equals(picture(rgbaOf(native))), 'the keys drew the native picture');
+        await open('#' + place);
+        assert.equal(await fragmentOf(), place);
+        assert.ok(picture(await driver.canvasPixels()).equals(picture(drawn)), `the picture at ${place}`);
+        assert.equal(await tab.evaluate(() => document.getElementById('place-notice').textContent), '');
+      }
+    });
+
+    test('the saved PNG carries the place beside the same pixels, and opening it goes there', async () => {
+      await open();
+      const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'velmyr-place-downloads-'));
+      const cdp = await browser.browser.target().createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
+      for (const key of [...Array(6).fill('4'), '+', '+', ...Array(5).fill('8'), '.', '+']) await driver.press(key);
+      const drawn = await driver.canvasPixels();
+      const place = await fragmentOf();
+      const completed = new Promise((resolve) => {
+        const onProgress = (event) => {
+          if (event.state === 'completed' || event.state === 'canceled') {
+            cdp.off('Browser.downloadProgress', onProgress);
+            resolve(event.state);
+          }
+        };
+        cdp.on('Browser.downloadProgress', onProgress);
+      });
+      await tab.click('#save');
+      assert.equal(await completed, 'completed');
+      const file = path.join(downloads, 'velmyr-0001.png');
+      const bytes = fs.readFileSync(file);
+      assert.ok(decodePng(bytes).rgba.equals(drawn), 'the saved pixels are the canvas');
+      assert.deepEqual(await pngChunkText(bytes, 'velmyr-place'), [place]);
+      assert.equal((await pngChunkText(bytes, 'Description')).length, 1);
+
+      // Opened from the start view with the file picker: the place's picture, and the address.
+      await open();
+      const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click('#open-picture')]);
+      await chooser.accept([file]);
+      await tab.waitForFunction((p) => decodeURIComponent(location.hash.slice(1)) === p, {timeout: 20000}, place);
+      await driver.settle();
+      assert.ok(picture(await driver.canvasPixels()).equals(picture(drawn)), 'the opened picture\'s place');
+
+      // Dropped on the page, from a fresh start.
+      await open();
+      const dropped = bytes.toString('base64');
+      await tab.evaluate((data) => {
+        const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([raw], 'velmyr-0001.png', {type: 'image/png'}));
+        document.getElementById('screen').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+      }, dropped);
+      await tab.waitForFunction((p) => decodeURIComponent(location.hash.slice(1)) === p, {timeout: 20000}, place);
+      await driver.settle();
+      assert.ok(picture(await driver.canvasPixels()).equals(picture(drawn)), 'the dropped picture\'s place');
+      fs.rmSync(downloads, {recursive: true, force: true});
+    });
+
+    test('an address or a file without a good place is said in one line; the view stays', async () => {
+      const [start] = nativeScreens(nativeTool, []);
+      const cases = [
+        ['#velmyr=1&re=0&im=0&zoom=100&step=0&limit=15', 'The place in the address cannot be opened: step=0 is not greater than 0'],
+        ['#velmyr=1&re=0&im=0&zoom=100&step=0.019999999552965164&limit=300',
+          'The place in the address cannot be opened: limit=300 is not a whole number from 1 to 254'],
+        ['#hello', 'The place in the address cannot be opened: it is not a Velmyr place, which begins with velmyr=1&'],
+        ['#%E0%A4%A', 'The place in the address cannot be opened: it is not a Velmyr place, which begins with velmyr=1&'],
+      ];
+      for (const [fragment, line] of cases) {
+        await open(fragment);
+        assert.equal(await tab.evaluate(() => document.getElementById('place-notice').textContent), line);
+        assert.ok((await driver.canvasPixels()).equals(rgbaOf(start)), `${fragment}: the start view`);
+        assert.equal(await fragmentOf(), kStartPlace);
+      }
+      await open();
+      await driver.press('+');
+      const drawn = await driver.canvasPixels();
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmyr-place-files-'));
+      const files = [
+        ['notes.txt', Buffer.from('hello'), 'notes.txt: it is not a PNG file'],
+        ['cut.png', Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A]), 'cut.png: the PNG file is truncated'],
+        ['huge.png', Buffer.alloc(5 * 1024 * 1024, 0x89), 'huge.png: the file is larger than 4 MiB, far larger than a saved picture'],
+      ];
+      for (const [name, bytes, line] of files) {
+        fs.writeFileSync(path.join(dir, name), bytes);
+        const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click('#open-picture')]);
+        await chooser.accept([path.join(dir, name)]);
+        await tab.waitForFunction((l) => document.getElementById('place-notice').textContent === l, {timeout: 20000}, line);
+        assert.ok((await driver.canvasPixels()).equals(drawn), `${name}: the view stays`);
+      }
+      fs.rmSync(dir, {recursive: true, force: true});
+    });
+
+    test('"Copy link" puts the address on the clipboard', async () => {
+      await open();
+      await browser.browser.defaultBrowserContext().overridePermissions(server.url, ['clipboard-read', 'clipboard-write']);
+      await driver.press('+');
+      await tab.click('#copy-link');
+      await tab.waitForFunction(() => document.getElementById('copied').textContent === 'Link copied', {timeout: 10000});
+      const copied = await tab.evaluate(() => navigator.clipboard.readText());
+      assert.equal(copied, await tab.evaluate(() => location.href));
+      assert.ok(copied.endsWith('#' + 'velmyr=1&re=0&im=0&zoom=200&step=0.009999999776482582&limit=15'), copied);
+      assert.ok(await tab.evaluate(() => document.activeElement === document.getElementById('screen')));
+    });
+
+    test('shows no console error or warning', () => {
+      assert.deepEqual(problems, []);
+    });
+  });
+}
