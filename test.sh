@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Velmyr and runs every test: the optimised build with g++ (and the web page built with
-# Emscripten, in a headless browser) and with clang, then the same tests under ASan and UBSan, then
-# the tests of the renderers and the command loop under ThreadSanitizer.
+# Emscripten, in a headless browser) and with clang, the place readers under libFuzzer, then the
+# same tests under ASan and UBSan, then the tests of the renderers and the command loop under
+# ThreadSanitizer.
 # Warnings are errors here (and in CI), not in a user's build.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -23,6 +24,8 @@ build_and_test test -DVELMYR_BROWSER_TESTS=ON
 ctest --test-dir build/test --output-on-failure --verbose -L browser
 ctest_filter=()
 CXX=clang++ build_and_test clang -DVELMYR_BENCHMARKS=OFF
+# The place reader and the PNG place reader under libFuzzer and the sanitizers, 25 s each.
+VELMYR_JOBS=$jobs tests/fuzz/run.sh
 build_and_test sanitize -DVELMYR_SANITIZE=ON
 # The renderers' worker threads: the frame, pool, panning and command-loop tests.
 ctest_filter=(-R '^(Renderers|Overflow|Frame|Panning|CommandLoop|ThreadSetting)')

@@ -14,7 +14,7 @@ case "$set_name" in
   run) packages=("${desktop[@]}") ;;
   web) packages=("${web[@]}") ;;
   test)
-    packages=("${desktop[@]}" "${web[@]}" clang libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libx11-dev
+    packages=("${desktop[@]}" "${web[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libx11-dev
               xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils man-db groff-base chromium)
     ;;
   *)

@@ -209,10 +209,13 @@ for (const mode of modes) {
 
     test('"Copy link" puts the address on the clipboard', async () => {
       await open();
-      await browser.browser.defaultBrowserContext().overridePermissions(server.url, ['clipboard-read', 'clipboard-write']);
+      await browser.browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+        ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await tab.bringToFront();
       await driver.press('+');
       await tab.click('#copy-link');
-      await tab.waitForFunction(() => document.getElementById('copied').textContent === 'Link copied', {timeout: 10000});
+      await tab.waitForFunction(() => document.getElementById('copied').textContent !== '', {timeout: 10000});
+      assert.equal(await tab.evaluate(() => document.getElementById('copied').textContent), 'Link copied');
       const copied = await tab.evaluate(() => navigator.clipboard.readText());
       assert.equal(copied, await tab.evaluate(() => location.href));
       assert.ok(copied.endsWith('#' + 'velmyr=1&re=0&im=0&zoom=200&step=0.009999999776482582&limit=15'), copied);
