@@ -79,6 +79,13 @@ struct PixelRun {
   int c = 0, r = 0, dc = 1, dr = 0, count = 0;
 };
 
+// A backend that makes a whole round of its orbits at once (NativeArithmetic::update_orbits).
+template <class B>
+concept MakesRoundsOfOrbits = requires {
+  typename B::Orbits;
+}
+&&requires(typename B::Orbits& orbits) { B::update_orbits(orbits); };
+
 template <class B, class Cancelled>
 bool escape_counts_in_rounds(const ViewState& v, PixelRun run, std::uint8_t* counts, Cancelled&& cancelled);
 template <class Cancelled>
@@ -95,7 +102,7 @@ bool escape_counts_on_lanes(const ViewState& v, PixelRun run, std::uint8_t* coun
 template <class B, class Cancelled>
 [[gnu::noinline]] bool escape_counts_of_run(const ViewState& v, PixelRun run, std::uint8_t* counts,
                                             Cancelled&& cancelled) {
-  if constexpr (requires(typename B::Orbits & orbits) { B::update_orbits(orbits); }) {
+  if constexpr (MakesRoundsOfOrbits<B>) {
     return escape_counts_in_rounds<B>(v, run, counts, cancelled);
   }
   if constexpr (std::is_same_v<B, numeric::SoftArithmetic>) {
