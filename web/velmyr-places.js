@@ -12,6 +12,10 @@
 //   takePicture()        that picture, {name, bytes}
 //   showNotice(line)     the one line saying why a place cannot be opened ('' clears it)
 const VelmyrPlaces = (() => {
+  // The address is replaced at most this often (a held pan key changes the place thirty times a
+  // second, and the browser throttles a page that replaces its address much more than ten times a
+  // second); the last place always reaches it.
+  const kAddressIntervalMs = 100;
   // The length of a PNG's signature and header chunk, after which the text chunks go.
   const kHeaderEnd = 8 + 8 + 13 + 4;
   const kSignature = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A];
@@ -35,6 +39,8 @@ const VelmyrPlaces = (() => {
       this.window = doc.defaultView;
       this.place = '';
       this.chunks = new Uint8Array(0);
+      this.addressTimer = null;
+      this.lastAddressMs = -Infinity;
       this.pictures = [];  // {name, bytes} waiting for the program
       this.notice = doc.getElementById('place-notice');
       this.copied = doc.getElementById('copied');
@@ -65,17 +71,39 @@ const VelmyrPlaces = (() => {
       }
     }
 
-    // No history entry: the browser's Back leaves the page, as before.
     showPlace(text, chunks) {
       this.place = text;
       this.chunks = chunks;
+      if (this.addressTimer !== null) return;
+      const wait = this.lastAddressMs + kAddressIntervalMs - performance.now();
+      if (wait <= 0) {
+        this.writeAddress();
+      } else {
+        this.addressTimer = setTimeout(() => {
+          this.addressTimer = null;
+          this.writeAddress();
+        }, wait);
+      }
+    }
+
+    // The address with the place last shown, the one "Copy link" copies.
+    link() {
       const url = new URL(this.window.location.href);
-      url.hash = text;
-      this.window.history.replaceState(this.window.history.state, '', url.href);
+      url.hash = this.place;
+      return url.href;
+    }
+
+    // No history entry: the browser's Back leaves the page, as before.
+    writeAddress() {
+      this.lastAddressMs = performance.now();
+      this.window.history.replaceState(this.window.history.state, '', this.link());
     }
 
     // The address without a place, for a run that starts as usual.
     forgetPlace() {
+      clearTimeout(this.addressTimer);
+      this.addressTimer = null;
+      this.place = '';
       const url = new URL(this.window.location.href);
       url.hash = '';
       this.window.history.replaceState(this.window.history.state, '', url.href.replace(/#$/, ''));
@@ -103,7 +131,7 @@ const VelmyrPlaces = (() => {
     }
 
     async copyLink() {
-      const link = this.window.location.href;
+      const link = this.link();
       try {
         await this.window.navigator.clipboard.writeText(link);
         this.copied.textContent = 'Link copied';

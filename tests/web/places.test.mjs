@@ -20,6 +20,7 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const site = path.resolve(process.env.VELMYR_WEB_SITE || path.join(here, '../../build/web'));
 const nativeTool = path.resolve(process.env.VELMYR_NATIVE_SCREENS || path.join(here, '../../build/test/velmyr_native_screens'));
 const kStartPlace = 'velmyr=1&re=0&im=0&zoom=100&step=0.019999999552965164&limit=15';
+const kQuickKeys = ['6', '6', '6', '4', '4', '4', '5', '8', '5', '5', '.', ','];
 
 let browser;
 before(async () => {
@@ -100,11 +101,29 @@ for (const mode of modes) {
     }
 
     const fragmentOf = () => tab.evaluate(() => decodeURIComponent(location.hash.slice(1)));
+    // Resolves once the program has gone to place `p` and rested twice since: its picture is drawn (an
+    // idle page rests every 100 ms at most).
+    const placeDrawn = (p) => tab.evaluate((place) => new Promise((resolve) => {
+      const page = VelmyrPage.page;
+      const check = () => {
+        if (page.places.place !== place) return setTimeout(check, 1);
+        const rests = page.probe.rests;
+        const again = () => (page.probe.rests > rests + 1 ? resolve() : setTimeout(again, 1));
+        again();
+      };
+      check();
+    }), p);
+    // The address once it holds the place last shown (it is replaced at most ten times a second).
+    const currentFragment = async () => {
+      await tab.waitForFunction(() => decodeURIComponent(location.hash.slice(1)) === VelmyrPage.page.places.place,
+        {timeout: 10000});
+      return fragmentOf();
+    };
 
     test('the address follows every key without a history entry, and opened again gives the same picture', async () => {
       for (const [seed, deep] of [[1, 0], [2, 35]]) {
         await open();
-        assert.equal(await fragmentOf(), kStartPlace);
+        assert.equal(await currentFragment(), kStartPlace);
         const historyLength = await tab.evaluate(() => history.length);
         const keys = [...Array(deep).fill('+'), ...walkOf(seed, 30)];
         const seen = new Set();
@@ -113,13 +132,16 @@ for (const mode of modes) {
           seen.add(await fragmentOf());
         }
         assert.ok(seen.size > 10, 'the address changed with the keys');
+        // Keys faster than the address is replaced (pans take a few milliseconds each): it ends with
+        // the last place all the same. A limit key last draws the whole picture.
+        for (const key of kQuickKeys) await driver.press(key);
         assert.equal(await tab.evaluate(() => history.length), historyLength, 'no history entries');
         const drawn = await driver.canvasPixels();
-        const place = await fragmentOf();
-        const [native] = nativeScreens(nativeTool, keys, {last: true});
+        const place = await currentFragment();
+        const [native] = nativeScreens(nativeTool, [...keys, ...kQuickKeys], {last: true});
         assert.ok(picture(drawn).equals(picture(rgbaOf(native))), 'the keys drew the native picture');
         await open('#' + place);
-        assert.equal(await fragmentOf(), place);
+        assert.equal(await currentFragment(), place);
         assert.ok(picture(await driver.canvasPixels()).equals(picture(drawn)), `the picture at ${place}`);
         assert.equal(await tab.evaluate(() => document.getElementById('place-notice').textContent), '');
       }
@@ -132,7 +154,7 @@ for (const mode of modes) {
       await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
       for (const key of [...Array(6).fill('4'), '+', '+', ...Array(5).fill('8'), '.', '+']) await driver.press(key);
       const drawn = await driver.canvasPixels();
-      const place = await fragmentOf();
+      const place = await currentFragment();
       const completed = new Promise((resolve) => {
         const onProgress = (event) => {
           if (event.state === 'completed' || event.state === 'canceled') {
@@ -154,8 +176,8 @@ for (const mode of modes) {
       await open();
       const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click('#open-picture')]);
       await chooser.accept([file]);
-      await tab.waitForFunction((p) => decodeURIComponent(location.hash.slice(1)) === p, {timeout: 20000}, place);
-      await driver.settle();
+      await placeDrawn(place);
+      assert.equal(await currentFragment(), place);
       assert.ok(picture(await driver.canvasPixels()).equals(picture(drawn)), 'the opened picture\'s place');
 
       // Dropped on the page, from a fresh start.
@@ -167,8 +189,8 @@ for (const mode of modes) {
         transfer.items.add(new File([raw], 'velmyr-0001.png', {type: 'image/png'}));
         document.getElementById('screen').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
       }, dropped);
-      await tab.waitForFunction((p) => decodeURIComponent(location.hash.slice(1)) === p, {timeout: 20000}, place);
-      await driver.settle();
+      await placeDrawn(place);
+      assert.equal(await currentFragment(), place);
       assert.ok(picture(await driver.canvasPixels()).equals(picture(drawn)), 'the dropped picture\'s place');
       fs.rmSync(downloads, {recursive: true, force: true});
     });
@@ -186,7 +208,7 @@ for (const mode of modes) {
         await open(fragment);
         assert.equal(await tab.evaluate(() => document.getElementById('place-notice').textContent), line);
         assert.ok((await driver.canvasPixels()).equals(rgbaOf(start)), `${fragment}: the start view`);
-        assert.equal(await fragmentOf(), kStartPlace);
+        assert.equal(await currentFragment(), kStartPlace);
       }
       await open();
       await driver.press('+');
@@ -217,6 +239,7 @@ for (const mode of modes) {
       await tab.waitForFunction(() => document.getElementById('copied').textContent !== '', {timeout: 10000});
       assert.equal(await tab.evaluate(() => document.getElementById('copied').textContent), 'Link copied');
       const copied = await tab.evaluate(() => navigator.clipboard.readText());
+      await currentFragment();
       assert.equal(copied, await tab.evaluate(() => location.href));
       assert.ok(copied.endsWith('#' + 'velmyr=1&re=0&im=0&zoom=200&step=0.009999999776482582&limit=15'), copied);
       assert.ok(await tab.evaluate(() => document.activeElement === document.getElementById('screen')));
