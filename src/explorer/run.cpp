@@ -13,7 +13,7 @@ Run::~Run() {
   if (numeric::detail::the_current_run == this) numeric::detail::the_current_run = nullptr;
 }
 
-// The current run is always a Run: only Run's constructor makes a record current.
+// The current run is always a Run: only a Run makes itself current.
 Run& current_run() { return static_cast<Run&>(screen::screen_run()); }
 
 ViewState& view_state() { return current_run().view; }
