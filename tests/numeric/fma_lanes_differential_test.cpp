@@ -22,8 +22,9 @@
 #include "numeric/fma_lanes_scalar_vector.h"
 #include "numeric/real_arithmetic.h"
 
-// GNU MPFR is a desktop library: under Emscripten the comparison goes without it.
-#if !defined(__EMSCRIPTEN__)
+// GNU MPFR is a desktop library: where its headers are missing (Emscripten, cross builds) the
+// comparison goes without it.
+#if __has_include(<gmp.h>) && __has_include(<mpfr.h>)
 #define VELMYR_WITH_MPFR 1
 #define MPFR_USE_INTMAX_T 1
 #include <mpfr.h>
