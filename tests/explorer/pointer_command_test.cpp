@@ -165,7 +165,9 @@ TEST_F(PointerCommandTest, AResultIsShownOnceNotOncePerPan) {
   EXPECT_EQ(run(), 0);
   ASSERT_GE(presents_at_rest.size(), 2u);
   EXPECT_LE(presents_at_rest[1] - presents_at_rest[0], 2u);
-  EXPECT_EQ(view_state().centre_re, run_with(kPreambles[0], key_steps(std::string(100, '4'))).view.centre_re);
+  // Read before run_with starts a new run, which ends the records of this one.
+  const double clicked_centre_re = view_state().centre_re;
+  EXPECT_EQ(clicked_centre_re, run_with(kPreambles[0], key_steps(std::string(100, '4'))).view.centre_re);
 }
 
 // A press that arrives while a picture is drawn stops the drawing and is thrown away, exactly as a
