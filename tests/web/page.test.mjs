@@ -199,10 +199,11 @@ for (const mode of modes) {
     // the program's turns to the browser, and "-" draws the start view again. Each "+" is held at a
     // later turn, where a key is pressed; each "-" is drawn whole.
     const runs = mode.isolated
-      ? [{query: '', what: 'all workers', turns: [1]}, {query: '?VELMYR_THREADS=2', what: '2 workers', turns: [1, 2, 4]}]
+      ? [{query: '', what: 'all workers', turns: [1], mayBeTooQuick: true},
+        {query: '?VELMYR_THREADS=2', what: '2 workers', turns: [1, 2, 4]}]
       : [{query: '', what: 'one thread', turns: [1, 3, 6]}];
-    for (const {query, what, turns} of runs) {
-      test(`on ${what}, stops renders at a key at turns ${turns.join(', ')}, leaving the native picture up to that pixel`, async () => {
+    for (const {query, what, turns, mayBeTooQuick} of runs) {
+      test(`on ${what}, stops renders at a key at turns ${turns.join(', ')}, leaving the native picture up to that pixel`, async (t) => {
         await freshPage(query);
         const setup = Array(kStartLimitSteps).fill('.');
         await pressAll(driver, setup);
@@ -212,7 +213,14 @@ for (const mode of modes) {
         const stops = [];
         for (const turn of turns) {
           const before = await tab.evaluate(() => VelmyrPage.page.probe.taken);
-          assert.ok(await driver.pressAndHoldAtTurn('+', turn), `the render of "+" lasted ${turn} turns`);
+          const held = await driver.pressAndHoldAtTurn('+', turn);
+          // On enough processors a render on every worker may end within its first turn: then there
+          // is nothing to stop on this host.
+          if (!held && mayBeTooQuick) {
+            t.skip(`the render of "+" on ${await tab.evaluate(() => VelmyrPage.page.workers)} workers ended within one turn`);
+            return;
+          }
+          assert.ok(held, `the render of "+" lasted ${turn} turns`);
           await tab.keyboard.press('x');
           await tab.waitForFunction(() => VelmyrPage.page.events.length === 1);
           await driver.release();
