@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -198,7 +199,13 @@ TEST_F(HostileWorld, TerminationSignalsWithAWindowEndTheRunInOrder) {
 // Standard output that fails is said once, and the lost report too; the run still ends in order.
 TEST_F(HostileWorld, FailingStandardOutputIsSaidNotSwallowed) {
   // Zooming out far enough overflows: the Overflow report is written after the panel's lines.
-  const std::filesystem::path keys = std::filesystem::temp_directory_path() / "velmyr-zoom-out-keys";
+  // A file of this test's own: another suite on the machine running this test at the same time
+  // removes its own when it ends.
+  std::string pattern = (std::filesystem::temp_directory_path() / "velmyr-zoom-out-keys-XXXXXX").string();
+  const int keys_fd = mkstemp(pattern.data());
+  ASSERT_GE(keys_fd, 0);
+  close(keys_fd);
+  const std::filesystem::path keys = pattern;
   std::ofstream(keys) << std::string(1200, '-');
   struct Case {
     const char* what;
