@@ -148,8 +148,11 @@ TEST_F(SdlDisplayTest, ADroppedPictureAsksForItsPlace) {
   const std::vector<screen::DisplayEvent> expected = {{screen::DisplayEvent::Kind::place, {}, place}};
   EXPECT_EQ(take_all(*display_, 1), expected);
   ::testing::internal::CaptureStderr();
+  // The display thread takes SDL's events in order: once the picture dropped after the other file
+  // has come, the other file's drop was taken and its line written.
   push_drop(other);
-  EXPECT_TRUE(take_all(*display_, 0).empty());
+  push_drop(picture);
+  EXPECT_EQ(take_all(*display_, 1), expected);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "velmyr: " + other + ": it is not a PNG file\n");
   std::remove(picture.c_str());
   std::remove(other.c_str());
