@@ -84,7 +84,7 @@ template <class B>
 concept MakesRoundsOfOrbits = requires {
   typename B::Orbits;
 }
-&&requires(typename B::Orbits& orbits) { B::update_orbits(orbits); };
+&&requires(typename B::Orbits& orbits) { B::update_orbits(orbits, 0); };
 
 template <class B, class Cancelled>
 bool escape_counts_in_rounds(const ViewState& v, PixelRun run, std::uint8_t* counts, Cancelled&& cancelled);

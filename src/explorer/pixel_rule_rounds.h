@@ -8,39 +8,41 @@
 namespace velmyr::explorer {
 
 // escape_counts_of_run for a backend whose B::update_orbits makes a whole round of its orbits at
-// once: the same counts, bit for bit. Rounds go on without a look at any one orbit until
+// once: the same counts, bit for bit. A round tests each orbit's point z_k (k updates made) and
+// makes z_(k+1) in the other buffer. Rounds go on without a look at any one orbit until
 // update_orbits says that one may have ended or the orbit furthest on reaches the limit; then
-// every orbit's end is decided as escape_counts_of_run decides it.
+// every orbit's end is decided as escape_counts_of_run decides it: by escape_outcome of its last
+// tested point, and by its count of updates against the limit.
 template <class B, class Cancelled>
 bool escape_counts_in_rounds(const ViewState& v, PixelRun run, std::uint8_t* counts, Cancelled&& cancelled) {
   constexpr int kLanes = B::kOrbitsInFlight;
   alignas(64) typename B::Orbits orbits{};
-  double(&z_re)[kLanes] = orbits.z_re;
-  double(&z_im)[kLanes] = orbits.z_im;
-  double(&c_re)[kLanes] = orbits.c_re;
-  double(&c_im)[kLanes] = orbits.c_im;
-  int k[kLanes] = {};
-  int pixel[kLanes];  // -1: idle, its orbit (of 0) runs on unread
+  int current = 0;     // the buffer with each orbit's latest point
+  int k[kLanes] = {};  // the updates that made it
+  int pixel[kLanes];   // -1: idle, its orbit (of 0) runs on unread
   const int stop = v.limit + 1;
   int next = 0;
   int busy = 0;
-  // Puts the next pixel whose point fits binary64 on lane j, or leaves the lane idle.
+  // Puts the next pixel whose point fits binary64 on lane j (its point z_0 = c in the current
+  // buffer), or leaves the lane idle.
   auto take_next_pixel = [&](int j) {
+    double& z_re = orbits.z[current][0][j];
+    double& z_im = orbits.z[current][1][j];
     k[j] = 0;
     while (next < run.count) {
       const int i = next++;
       const PointValues<B> point = point_of_pixel<B>(run.c + i * run.dc, run.r + i * run.dr, v);
-      if (!B::store_if_finite(point.im, c_im[j]) || !B::store_if_finite(point.re, c_re[j])) {
+      if (!B::store_if_finite(point.im, orbits.c_im[j]) || !B::store_if_finite(point.re, orbits.c_re[j])) {
         counts[i] = kFaultingPixel;
         continue;
       }
-      z_re[j] = c_re[j];
-      z_im[j] = c_im[j];
+      z_re = orbits.c_re[j];
+      z_im = orbits.c_im[j];
       pixel[j] = i;
       ++busy;
       return;
     }
-    z_re[j] = z_im[j] = c_re[j] = c_im[j] = 0.0;
+    z_re = z_im = orbits.c_re[j] = orbits.c_im[j] = 0.0;
     pixel[j] = -1;
   };
   for (int j = 0; j < kLanes; ++j) take_next_pixel(j);
@@ -48,21 +50,34 @@ bool escape_counts_in_rounds(const ViewState& v, PixelRun run, std::uint8_t* cou
     // Every lane's count is below the limit here, so at least one round is left to every orbit.
     const int rounds = stop - *std::max_element(k, k + kLanes);
     int done = 0;
-    while (done < rounds) {
+    bool marked = false;
+    while (done < rounds && !marked) {
+      marked = B::update_orbits(orbits, current);
+      current ^= 1;
       ++done;
-      if (B::update_orbits(orbits)) break;
     }
+    const int tested = current ^ 1;
     for (int j = 0; j < kLanes; ++j) {
+      // The last round tested z_(k + done - 1); a point z_0 = c is never tested. An orbit whose
+      // test did not look further goes on, as the test of every earlier round said.
+      const int tested_updates = k[j] + done - 1;
       k[j] += done;
-      // An overflowing store left an infinity, which the escape test reports as beyond_range.
-      const numeric::EscapeOutcome outcome = B::escape_outcome(z_re[j], z_im[j]);
-      if (outcome == numeric::EscapeOutcome::going_on && k[j] != stop) continue;
+      numeric::EscapeOutcome outcome = marked && tested_updates > 0
+                                           ? B::escape_outcome(orbits.z[tested][0][j], orbits.z[tested][1][j])
+                                           : numeric::EscapeOutcome::going_on;
+      const bool ended = outcome != numeric::EscapeOutcome::going_on;
+      if (!ended && k[j] != stop) continue;
+      // At the limit the count is the limit's, escaped or not, unless the last update's store left
+      // binary64's range. An overflowing store left an infinity, which the escape test reports as
+      // beyond_range.
+      if (!ended) outcome = B::escape_outcome(orbits.z[current][0][j], orbits.z[current][1][j]);
       if (pixel[j] < 0) {
         take_next_pixel(j);
         continue;
       }
-      counts[pixel[j]] =
-          outcome == numeric::EscapeOutcome::beyond_range ? kFaultingPixel : static_cast<std::uint8_t>(k[j]);
+      counts[pixel[j]] = outcome == numeric::EscapeOutcome::beyond_range
+                             ? kFaultingPixel
+                             : static_cast<std::uint8_t>(ended ? tested_updates : stop);
       --busy;
       if (cancelled()) return false;
       take_next_pixel(j);

@@ -50,21 +50,26 @@ struct NativeArithmetic {
   // never gives a NaN).
   static double round_to_binary64(Value v) { return static_cast<double>(v); }
 
-  // The pixel rule's orbits side by side: their stored points z and their points c.
+  // The pixel rule's orbits side by side: their stored points z, in two buffers that rounds take
+  // turns to read and write (z[buffer][0] the real parts, z[buffer][1] the imaginary ones), and
+  // their points c.
   struct Orbits {
-    double z_re[kOrbitsInFlight], z_im[kOrbitsInFlight], c_re[kOrbitsInFlight], c_im[kOrbitsInFlight];
+    double z[2][2][kOrbitsInFlight];
+    double c_re[kOrbitsInFlight], c_im[kOrbitsInFlight];
   };
-  // One round of the orbits: each stored point z becomes its update z_re z_re - z_im z_im + c_re,
-  // z_re z_im 2.0 + c_im, each part rounded to binary64 as round_to_binary64 does, and the escape
-  // test takes its first look at the new point, the product sum against the window's low end
-  // (escape_outcome). True when some orbit's sum is not below it (or is no number): that orbit's
-  // escape_outcome has to be asked. The operations are those of the pixel rule's update and of
-  // escape_outcome, in this order and with these roundings, written out in the processor's
-  // instructions: compiled, each update's stored parts make a round trip through a second register
-  // file and the sum's bound is loaded once per orbit, which leaves an update at half again the
-  // instructions it needs, and a processor core shared with another thread at half the speed.
-  // Operands as for add_in_range: stored binary64 values, finite.
-  static bool update_orbits(Orbits& orbits);
+  // One round of the orbits, from the points z in buffer `from` (0 or 1) into the other one: the
+  // escape test's first look at each z, the product sum against the window's low end
+  // (escape_outcome), and z's update z_re z_re - z_im z_im + c_re, z_re z_im 2.0 + c_im, each part
+  // rounded to binary64 as round_to_binary64 does. True when some orbit's sum is not below the low
+  // end (or is no number): that orbit's escape_outcome has to be asked of its point in `from`, and
+  // the update made beside the test may go unused. The test's two squares are the update's two
+  // products (the same operands, the same rounding), so an update takes three products, not five.
+  // The operations are those of the pixel rule's update and of escape_outcome, with their roundings,
+  // written out in the processor's instructions: compiled, the stored parts also make a round trip
+  // through a second register file and the sum's bound is loaded for every orbit, which leaves an
+  // update at more than half again the instructions it needs, and a processor core shared with
+  // another thread at half the speed. Operands as for add_in_range: stored binary64 values, finite.
+  static bool update_orbits(Orbits& orbits, int from);
 
   // Operations without a check, for operands that are finite and below 2^2100 in magnitude (stored
   // binary64 values and sums or products of a few of them): the exact result is then finite and far
@@ -188,54 +193,64 @@ struct NativeArithmetic {
 };
 
 // The x87 register stack from its top, with the window's low end `low` kept at the bottom for the
-// round. The update: z_im^2, z_re^2, their difference plus c_re stored as the new z_re; z_re z_im
-// doubled (an exact doubling: multiplying by 2.0) plus c_im stored as the new z_im. The test: the
-// stored parts' squares summed and compared with low: not below (or unordered) sets the orbit's
-// mark.
+// round. The test: z_im^2, z_re^2 and their sum s compared with low; not below (or unordered) sets the
+// orbit's mark. The update: the squares' difference plus c_re stored as the new z_re; z_re z_im
+// doubled (an exact doubling: multiplying by 2.0) plus c_im stored as the new z_im. Byte offsets
+// in Orbits: the buffers' parts at 0, 32 (buffer 0) and 64, 96 (buffer 1), c_re at 128, c_im at 160.
 // clang-format off
-// A part of orbit `lane` in Orbits: z_re at byte 0, z_im at 32, c_re at 64, c_im at 96.
 #define VELMYR_ORBIT_PART(lane, offset) #lane "*8+" #offset "(%[orbits])"
-#define VELMYR_NATIVE_ORBIT_ROUND(lane)                                              \
-  "fldl "  VELMYR_ORBIT_PART(lane, 32) "\n\t"  /* zi low */                          \
-  "fldl "  VELMYR_ORBIT_PART(lane, 0) "\n\t"   /* zr zi low */                       \
-  "fld %%st(1)\n\t"                            /* zi zr zi low */                    \
-  "fmul %%st(0), %%st\n\t"                     /* zi^2 zr zi low */                  \
-  "fld %%st(1)\n\t"                            /* zr zi^2 zr zi low */               \
-  "fmul %%st(0), %%st\n\t"                     /* zr^2 zi^2 zr zi low */             \
-  "fsub %%st(1), %%st\n\t"                     /* zr^2-zi^2 zi^2 zr zi low */        \
-  "faddl " VELMYR_ORBIT_PART(lane, 64) "\n\t"  /* zr' zi^2 zr zi low */              \
-  "fstpl " VELMYR_ORBIT_PART(lane, 0) "\n\t"   /* zi^2 zr zi low */                  \
-  "fstp %%st(0)\n\t"                           /* zr zi low */                       \
-  "fmulp %%st, %%st(1)\n\t"                    /* zr*zi low */                       \
-  "fadd %%st(0), %%st\n\t"                     /* zr*zi*2 low */                     \
-  "faddl " VELMYR_ORBIT_PART(lane, 96) "\n\t"  /* zi' low */                         \
-  "fstpl " VELMYR_ORBIT_PART(lane, 32) "\n\t"  /* low */                             \
-  "fldl "  VELMYR_ORBIT_PART(lane, 32) "\n\t"  /* zi' low */                         \
-  "fmul %%st(0), %%st\n\t"                     /* zi'^2 low */                       \
-  "fldl "  VELMYR_ORBIT_PART(lane, 0) "\n\t"   /* zr' zi'^2 low */                   \
-  "fmul %%st(0), %%st\n\t"                     /* zr'^2 zi'^2 low */                 \
-  "faddp %%st, %%st(1)\n\t"                    /* s low */                           \
-  "fcomip %%st(1), %%st\n\t"                   /* low */                             \
-  "setae %[mark]\n\t"                                                                \
-  "setp %[unordered]\n\t"                                                            \
-  "orb %[mark], %[any]\n\t"                                                          \
+#define VELMYR_NATIVE_ORBIT_ROUND(lane, from_re, from_im, to_re, to_im)               \
+  "fldl "  VELMYR_ORBIT_PART(lane, from_im) "\n\t"  /* zi low */                    \
+  "fldl "  VELMYR_ORBIT_PART(lane, from_re) "\n\t"  /* zr zi low */                 \
+  "fld %%st(1)\n\t"                                 /* zi zr zi low */              \
+  "fmul %%st(0), %%st\n\t"                          /* zi^2 zr zi low */            \
+  "fld %%st(1)\n\t"                                 /* zr zi^2 zr zi low */         \
+  "fmul %%st(0), %%st\n\t"                          /* zr^2 zi^2 zr zi low */       \
+  "fld %%st(0)\n\t"                                 /* zr^2 zr^2 zi^2 zr zi low */  \
+  "fadd %%st(2), %%st\n\t"                          /* s zr^2 zi^2 zr zi low */     \
+  "fcomip %%st(5), %%st\n\t"                        /* zr^2 zi^2 zr zi low */       \
+  "setae %[mark]\n\t"                                                               \
+  "setp %[unordered]\n\t"                                                           \
+  "fsub %%st(1), %%st\n\t"                          /* zr^2-zi^2 zi^2 zr zi low */  \
+  "faddl " VELMYR_ORBIT_PART(lane, 128) "\n\t"      /* zr' zi^2 zr zi low */        \
+  "fstpl " VELMYR_ORBIT_PART(lane, to_re) "\n\t"    /* zi^2 zr zi low */            \
+  "fstp %%st(0)\n\t"                                /* zr zi low */                 \
+  "fmulp %%st, %%st(1)\n\t"                         /* zr*zi low */                 \
+  "fadd %%st(0), %%st\n\t"                          /* zr*zi*2 low */               \
+  "faddl " VELMYR_ORBIT_PART(lane, 160) "\n\t"      /* zi' low */                   \
+  "fstpl " VELMYR_ORBIT_PART(lane, to_im) "\n\t"    /* low */                       \
+  "orb %[mark], %[any]\n\t"                                                         \
   "orb %[unordered], %[any]\n\t"
+#define VELMYR_NATIVE_ORBITS_ROUND(from_re, from_im, to_re, to_im)                    \
+  "fldt %[low]\n\t"                                                                 \
+  VELMYR_NATIVE_ORBIT_ROUND(0, from_re, from_im, to_re, to_im)                      \
+  VELMYR_NATIVE_ORBIT_ROUND(1, from_re, from_im, to_re, to_im)                      \
+  VELMYR_NATIVE_ORBIT_ROUND(2, from_re, from_im, to_re, to_im)                      \
+  VELMYR_NATIVE_ORBIT_ROUND(3, from_re, from_im, to_re, to_im)                      \
+  "fstp %%st(0)"
 // clang-format on
 
-inline bool NativeArithmetic::update_orbits(Orbits& orbits) {
-  static_assert(kOrbitsInFlight == 4 && sizeof(Orbits) == 128 && offsetof(Orbits, z_im) == 32 &&
-                    offsetof(Orbits, c_re) == 64 && offsetof(Orbits, c_im) == 96,
-                "the round below is written out for four orbits at these places");
+inline bool NativeArithmetic::update_orbits(Orbits& orbits, int from) {
+  static_assert(kOrbitsInFlight == 4 && sizeof(Orbits) == 192 && offsetof(Orbits, c_re) == 128 &&
+                    offsetof(Orbits, c_im) == 160,
+                "the rounds below are written out for four orbits at these places");
   std::uint8_t any = 0;
   std::uint8_t mark = 0;
   std::uint8_t unordered = 0;
-  __asm__("fldt %[low]\n\t" VELMYR_NATIVE_ORBIT_ROUND(0) VELMYR_NATIVE_ORBIT_ROUND(1)
-              VELMYR_NATIVE_ORBIT_ROUND(2) VELMYR_NATIVE_ORBIT_ROUND(3) "fstp %%st(0)"
-          : "+m"(orbits), [any] "+q"(any), [mark] "=&q"(mark), [unordered] "=&q"(unordered)
-          : [orbits] "r"(&orbits), [low] "m"(kWindowLow)
-          : "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  if (from == 0) {
+    __asm__(VELMYR_NATIVE_ORBITS_ROUND(0, 32, 64, 96)
+            : "+m"(orbits), [any] "+q"(any), [mark] "=&q"(mark), [unordered] "=&q"(unordered)
+            : [orbits] "r"(&orbits), [low] "m"(kWindowLow)
+            : "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  } else {
+    __asm__(VELMYR_NATIVE_ORBITS_ROUND(64, 96, 0, 32)
+            : "+m"(orbits), [any] "+q"(any), [mark] "=&q"(mark), [unordered] "=&q"(unordered)
+            : [orbits] "r"(&orbits), [low] "m"(kWindowLow)
+            : "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  }
   return any != 0;
 }
+#undef VELMYR_NATIVE_ORBITS_ROUND
 #undef VELMYR_NATIVE_ORBIT_ROUND
 #undef VELMYR_ORBIT_PART
 
