@@ -10,7 +10,8 @@
 // run and says which in the help line.
 //
 // The program reaches the Page object as Module.velmyrPage and calls these, and only these:
-//   takeEvent()        the next key press (VelmyrKeys.pressOf) or null; never waits
+//   takeEvent()        the next key press (VelmyrKeys.pressOf), pointer press ({pointer: true, x, y},
+//                      velmyr-pointer.js) or null; never waits
 //   rest(ms)           a promise: resolves at the next press or after ms
 //   yieldToBrowser()   a promise: resolves as soon as the browser has had its turn
 //   showFrame(rgba)    the screen, 320 x 200 RGBA (a view of the program's memory, copied at once)
@@ -45,7 +46,7 @@ const VelmyrPage = (() => {
       this.outputElement = doc.getElementById('output');
       this.keys = new VelmyrKeys.ModifierTracker();
       this.places = new VelmyrPlaces.PagePlaces(doc, this);
-      this.events = [];        // presses waiting for the display (VelmyrKeys.pressOf)
+      this.events = [];        // key and pointer presses waiting for the display, in order
       this.wake = null;        // resolves the display's rest when an event arrives
       this.running = false;
       this.saves = 0;          // pictures saved in this page's session
@@ -68,14 +69,21 @@ const VelmyrPage = (() => {
         this.places.forgetPlace();
         this.startRun();
       });
+      VelmyrPointer.attach(this, doc);
+    }
+
+    // Queues a press for the display: a key press or a pointer press, while a run goes on.
+    queue(event) {
+      if (!this.running) return;
+      this.events.push(event);
+      this.wakeDisplay();
     }
 
     onKey(event) {
       this.keys.note(event);
       if (!this.running || event.type !== 'keydown' || event.isComposing) return;
       if (VelmyrKeys.keepFromBrowser(event)) event.preventDefault();
-      this.events.push(VelmyrKeys.pressOf(event, this.keys));
-      this.wakeDisplay();
+      this.queue(VelmyrKeys.pressOf(event, this.keys));
     }
 
     wakeDisplay() {

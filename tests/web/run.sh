@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web page's tests: builds the page and its frame benchmark with Emscripten, then drives them in
-# headless Chromium (tests/web/page.test.mjs, and its places in places.test.mjs) against the native
-# program's screens.
+# headless Chromium (tests/web/page.test.mjs, its places in places.test.mjs and the pointer in
+# pointer.test.mjs) against the native program's screens.
 # Usage: tests/web/run.sh NATIVE-BUILD-DIR (a build with velmyr_native_screens and velmyr_bench)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/../.."
@@ -11,4 +11,6 @@ export VELMYR_WEB_SITE=$PWD/build/web VELMYR_WEB_BENCH_SITE=$PWD/build/web-bench
 export VELMYR_NATIVE_SCREENS=$native/velmyr_native_screens
 [ -x "$native/velmyr_bench" ] && export VELMYR_NATIVE_BENCH=$native/velmyr_bench
 cd tests/web
-exec node --test --test-reporter=spec page.test.mjs places.test.mjs
+node --test --test-reporter=spec page.test.mjs places.test.mjs
+# The pointer's tests after the others, whose figures a second browser would disturb.
+exec node --test --test-reporter=spec pointer.test.mjs

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 
 namespace velmyr::frontend::web {
@@ -9,9 +10,16 @@ namespace velmyr::frontend::web {
 namespace {
 
 // clang-format off
+// A pointer press fills the last three fields: 1, then its screen pixel's x and y.
 EM_JS(int, js_take_press, (std::uint32_t* out), {
   const press = Module.velmyrPage.takeEvent();
   if (!press) return 0;
+  if (press.pointer) {
+    HEAP32[(out >> 2) + 4] = 1;
+    HEAP32[(out >> 2) + 5] = press.x;
+    HEAP32[(out >> 2) + 6] = press.y;
+    return 1;
+  }
   HEAPU32[out >> 2] = press.usage;
   HEAPU32[(out >> 2) + 1] = press.modifiers;
   HEAPU32[(out >> 2) + 2] = press.character;
@@ -61,10 +69,19 @@ EM_JS(void, js_run_ended, (int exit_code), {
 
 }  // namespace
 
-std::optional<PagePress> take_page_press() {
-  std::array<std::uint32_t, 4> fields{};
+std::optional<PageEvent> take_page_event() {
+  std::array<std::uint32_t, 7> fields{};
   if (js_take_press(fields.data()) == 0) return std::nullopt;
-  return PagePress{fields[0], fields[1], static_cast<char32_t>(fields[2]), static_cast<char32_t>(fields[3])};
+  if (fields[4] == 1) {
+    // The page's pixel may lie anywhere around the canvas; the screen is far smaller than int16.
+    auto coordinate = [](std::uint32_t v) {
+      return static_cast<std::int16_t>(std::clamp<std::int32_t>(static_cast<std::int32_t>(v), -32768, 32767));
+    };
+    return PageEvent{std::nullopt, screen::PointerPress{coordinate(fields[5]), coordinate(fields[6])}};
+  }
+  return PageEvent{
+      PagePress{fields[0], fields[1], static_cast<char32_t>(fields[2]), static_cast<char32_t>(fields[3])},
+      std::nullopt};
 }
 
 void rest_in_page(std::uint32_t timeout_ms) { js_rest(timeout_ms); }

@@ -6,12 +6,18 @@
 #include <string_view>
 
 #include "frontend/web/page_key_map.h"
+#include "screen/key_event.h"
 
 // The few calls between the program and its web page (velmyr-page.js, reached as Module.velmyrPage).
 // Translation only: the page keeps the key events and shows what it is given.
 namespace velmyr::frontend::web {
 
-std::optional<PagePress> take_page_press();
+// What the page queued: a key press, or a press of the pointer (a click, a tap) on a screen pixel.
+struct PageEvent {
+  std::optional<PagePress> key;
+  std::optional<screen::PointerPress> pointer;
+};
+std::optional<PageEvent> take_page_event();
 // Rests until a press may be waiting or timeout_ms have passed, giving the browser the time.
 void rest_in_page(std::uint32_t timeout_ms);
 // Gives the browser one turn (input, painting) and comes back at once after it.

@@ -66,8 +66,9 @@ std::optional<screen::DisplayEvent> WebDisplay::next_event() {
     }
     show_page_place_notice(picture->name + ": " + reading.refusal);
   }
-  while (const std::optional<PagePress> press = take_page_press()) {
-    if (const std::optional<screen::KeyEvent> key = map_page_press(*press)) {
+  while (const std::optional<PageEvent> event = take_page_event()) {
+    if (event->pointer) return screen::DisplayEvent{*event->pointer};
+    if (const std::optional<screen::KeyEvent> key = map_page_press(*event->key)) {
       return screen::DisplayEvent{screen::DisplayEvent::Kind::key, *key};
     }
   }

@@ -1,0 +1,243 @@
+// The pointer on the web page in Debian's Chromium: mouse clicks, taps (the DevTools protocol's touch
+// emulation), the wheel and the buttons under the screen must leave the canvas, byte for byte, as the
+// native program's screen after the keys they stand for; and the page must show the whole screen and
+// its buttons without sideways scrolling from a phone's window to a desktop's.
+//
+// Environment: VELMYR_WEB_SITE (the built page, build/web), VELMYR_NATIVE_SCREENS (the native
+// reference tool); VELMYR_PAGE_SHOTS, a directory for the layout screenshots (default: a temporary
+// one, named in the output).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {launchBrowser} from './browser.mjs';
+import {nativeScreens, rgbaOf} from './native_screens.mjs';
+import {PageDriver, firstDifference} from './page_driver.mjs';
+import {serveDirectory} from './static_server.mjs';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const site = path.resolve(process.env.VELMYR_WEB_SITE || path.join(here, '../../build/web'));
+const nativeTool = path.resolve(process.env.VELMYR_NATIVE_SCREENS || path.join(here, '../../build/test/velmyr_native_screens'));
+const shots = process.env.VELMYR_PAGE_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'velmyr-page-shots-'));
+fs.mkdirSync(shots, {recursive: true});
+
+let browser, server, tab, driver;
+
+function assertCanvasIs(got, expected, what) {
+  const difference = firstDifference(got, expected);
+  assert.equal(difference, null, `${what}: the canvas differs from the native screen at ${JSON.stringify(difference)}`);
+}
+
+// The pan keys that bring picture pixel (c, r) to the centre, columns first, one step each.
+function keysFor(c, r) {
+  const keys = [];
+  for (let i = 0; i < Math.abs(c - 100); ++i) keys.push(c > 100 ? '6' : '4');
+  for (let i = 0; i < Math.abs(r - 100); ++i) keys.push(r > 100 ? '5' : '8');
+  return keys;
+}
+
+// A small fixed-seed generator, so that every run clicks the same pixels.
+function generator(seed) {
+  let s = seed >>> 0;
+  return (n) => {
+    s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
+    return s % n;
+  };
+}
+
+async function openPage(viewport) {
+  if (tab) await tab.close();
+  tab = await browser.browser.newPage();
+  tab.on('pageerror', (error) => console.error('page error:', error.message));
+  await tab.setViewport(viewport);
+  driver = new PageDriver(tab);
+  await driver.load(server.url + 'index.html');
+}
+
+// A whole client point at about fraction (fx, fy) of screen pixel (x, y)'s square on the canvas as
+// shown, and the screen pixel under that point: the browser hands its pointer events whole CSS
+// pixels, so below scale 1, where a screen pixel is less than one of them, the point's own pixel is
+// the one to expect.
+async function clientPoint(x, y, fx = 0.5, fy = 0.5) {
+  const box = await tab.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return {left: b.left, top: b.top, width: b.width, height: b.height};
+  });
+  const px = Math.floor(box.left + ((x + fx) * box.width) / 320), py = Math.floor(box.top + ((y + fy) * box.height) / 200);
+  return {x: px, y: py, pixel: [Math.floor(((px - box.left) * 320) / box.width), Math.floor(((py - box.top) * 200) / box.height)]};
+}
+
+// Does `act` (which queues one press) and waits until the explorer has carried it out.
+async function carriedOut(act) {
+  const before = await tab.evaluate(() => VelmyrPage.page.probe.taken);
+  await act();
+  await tab.evaluate((n) => new Promise((resolve) => {
+    const probe = VelmyrPage.page.probe;
+    const check = () => (probe.taken >= n && probe.rests > probe.restsAtTake && VelmyrPage.page.events.length === 0
+      ? resolve() : probe.waiters.push(check));
+    check();
+  }), before + 1);
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'velmyr.wasm')), `no page built in ${site}`);
+  assert.ok(fs.existsSync(nativeTool), `no native reference tool at ${nativeTool}`);
+  server = await serveDirectory(site);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+  console.log(`\nThe page's layout screenshots: ${shots}`);
+});
+
+describe('the pointer on the web page', () => {
+  // Whole scales 3, 2 and 1, and one below 1 (a window narrower than the screen).
+  const viewports = [
+    {width: 1100, height: 800, scale: 3},
+    {width: 700, height: 500, scale: 2},
+    {width: 360, height: 640, scale: 1},
+    {width: 290, height: 600, scale: null},
+  ];
+  for (const viewport of viewports) {
+    test(`clicks at ${viewport.width} x ${viewport.height} centre the pixel under them as its pan keys do`, async () => {
+      await openPage({width: viewport.width, height: viewport.height});
+      const random = generator(viewport.width);
+      const keys = [];
+      const targets = [[random(200), random(200)], [random(200), random(200)], [0, 199]];
+      for (const [i, [c, r]] of targets.entries()) {
+        // Anywhere in the pixel's square: its top-left corner and its bottom-right one.
+        const corner = i % 2 === 0 ? 0 : 0.99;
+        const point = await clientPoint(c, r, corner, corner);
+        if (viewport.scale) assert.deepEqual(point.pixel, [c, r], 'the square of a whole scale lies on whole CSS pixels');
+        await carriedOut(() => tab.mouse.click(point.x, point.y));
+        keys.push(...keysFor(...point.pixel));
+        const [expected] = nativeScreens(nativeTool, keys, {last: true});
+        assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), `after a click on (${point.pixel})`);
+      }
+      // On the panel, the gap beside the picture and the right-hand mouse button: nothing.
+      for (const [x, y] of [[260, 40], [203, 100]]) {
+        const point = await clientPoint(x, y);
+        await carriedOut(() => tab.mouse.click(point.x, point.y));
+      }
+      const inside = await clientPoint(50, 50);
+      await tab.mouse.click(inside.x, inside.y, {button: 'right'});
+      await driver.settle();
+      const [expected] = nativeScreens(nativeTool, keys, {last: true});
+      assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), 'after clicks off the picture and a right click');
+    });
+  }
+
+  test('a tap centres the pixel under the finger, and the buttons are their keys', async () => {
+    await openPage({width: 360, height: 640, hasTouch: true, isMobile: true});
+    const keys = [];
+    for (const [c, r] of [[150, 40], [20, 180]]) {
+      const point = await clientPoint(c, r);
+      assert.deepEqual(point.pixel, [c, r]);
+      await carriedOut(() => tab.touchscreen.tap(point.x, point.y));
+      keys.push(...keysFor(c, r));
+      const [expected] = nativeScreens(nativeTool, keys, {last: true});
+      assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), `after a tap on (${c}, ${r})`);
+    }
+    for (const [id, key] of [['zoom-in', '+'], ['limit-up', '.'], ['limit-up', '.'], ['zoom-out', '-'], ['limit-down', ',']]) {
+      const box = await (await tab.$('#' + id)).boundingBox();
+      await carriedOut(() => tab.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2));
+      keys.push(key);
+      const [expected] = nativeScreens(nativeTool, keys, {last: true});
+      assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), `after the button ${id}`);
+    }
+    const focused = await tab.evaluate(() => document.activeElement === document.getElementById('screen'));
+    assert.ok(focused, 'the screen keeps the keyboard after the buttons');
+  });
+
+  test('the wheel zooms in away from the user and out towards, a notch a zoom, and never scrolls the page', async () => {
+    await openPage({width: 700, height: 500});
+    await tab.evaluate(() => { document.body.style.minHeight = '5000px'; window.scrollTo(0, 0); });
+    const point = await clientPoint(100, 100);
+    await tab.mouse.move(point.x, point.y);
+    const keys = [];
+    for (const [deltaY, key] of [[-100, '+'], [-100, '+'], [100, '-']]) {
+      await carriedOut(() => tab.mouse.wheel({deltaY}));
+      keys.push(key);
+      const [expected] = nativeScreens(nativeTool, keys, {last: true});
+      assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), `after the wheel by ${deltaY}`);
+    }
+    assert.equal(await tab.evaluate(() => window.scrollY), 0);
+  });
+
+  // The start view at limit 254: "+" draws for several of the program's turns to the browser; it is
+  // held at its first, and a click, a wheel notch or a button press comes.
+  for (const [what, act] of [
+    ['a click', async () => { const p = await clientPoint(0, 0); await tab.mouse.click(p.x, p.y); }],
+    ['a wheel notch', async () => { const p = await clientPoint(10, 10); await tab.mouse.move(p.x, p.y); await tab.mouse.wheel({deltaY: 100}); }],
+    ['a button', async () => { await tab.click('#limit-down'); }],
+  ]) {
+    test(`${what} during a drawing stops it and changes nothing else`, async () => {
+      await openPage({width: 700, height: 500});
+      const setup = Array(239).fill('.');
+      for (const key of setup) await driver.press(key, 1);
+      const screens = nativeScreens(nativeTool, [...setup, '+', '-']);
+      const start = rgbaOf(screens[setup.length]), zoomed = rgbaOf(screens[setup.length + 1]);
+      const before = await tab.evaluate(() => VelmyrPage.page.probe.taken);
+      assert.ok(await driver.pressAndHoldAtTurn('+', 1), 'the render of "+" lasted a turn');
+      await act();
+      await tab.waitForFunction(() => VelmyrPage.page.events.length === 1);
+      await driver.release();
+      await tab.evaluate((n) => new Promise((resolve) => {
+        const check = () => (VelmyrPage.page.probe.taken >= n ? resolve() : setTimeout(check, 1));
+        check();
+      }), before + 2);
+      await driver.settle();
+      const got = await driver.canvasPixels();
+      let stop = 0;
+      const at = (rgba, p) => rgba.readUInt32BE(((Math.floor(p / 200) * 320) + (p % 200)) * 4);
+      while (stop < 40000 && at(got, stop) === at(zoomed, stop)) ++stop;
+      assert.ok(stop > 0 && stop < 40000, `the render stopped after ${stop} of 40,000 pixels`);
+      // "-" then draws the start view whole: the press moved nothing.
+      await driver.press('-');
+      assertCanvasIs(await driver.canvasPixels(), start, `"-" after ${what} stopped the render`);
+    });
+  }
+});
+
+describe('the page\'s layout', () => {
+  const layouts = [
+    {width: 360, height: 640, scale: 1},
+    {width: 640, height: 360, scale: 1},
+    {width: 700, height: 500, scale: 2},
+    {width: 1280, height: 900, scale: 3},
+    {width: 280, height: 500, scale: null},  // narrower than the screen: scaled down, never overflowing
+  ];
+  for (const layout of layouts) {
+    test(`at ${layout.width} x ${layout.height} the whole screen and its buttons show without sideways scrolling`, async () => {
+      await openPage({width: layout.width, height: layout.height});
+      const seen = await tab.evaluate(() => {
+        const box = (e) => { const b = e.getBoundingClientRect(); return {left: b.left, right: b.right, top: b.top, bottom: b.bottom, width: b.width, height: b.height}; };
+        const canvas = document.getElementById('screen');
+        return {
+          scrollWidth: document.documentElement.scrollWidth, clientWidth: document.documentElement.clientWidth,
+          innerHeight: window.innerHeight, canvas: box(canvas), stage: box(document.getElementById('stage')),
+          buttons: ['zoom-in', 'zoom-out', 'limit-up', 'limit-down'].map((id) => box(document.getElementById(id))),
+          rendering: getComputedStyle(canvas).imageRendering,
+        };
+      });
+      await tab.screenshot({path: path.join(shots, `page-${layout.width}x${layout.height}.png`)});
+      assert.ok(seen.scrollWidth <= seen.clientWidth, `sideways scrolling: ${seen.scrollWidth} > ${seen.clientWidth}`);
+      const visible = (b) => b.left >= 0 && b.top >= 0 && b.right <= seen.clientWidth && b.bottom <= seen.innerHeight;
+      assert.ok(visible(seen.canvas), `the screen lies outside the window: ${JSON.stringify(seen.canvas)}`);
+      for (const b of seen.buttons) assert.ok(visible(b), `a button lies outside the window: ${JSON.stringify(b)}`);
+      assert.ok(seen.canvas.right <= seen.stage.right + 0.5 && seen.canvas.left >= seen.stage.left - 0.5, 'the screen overflows its box');
+      assert.ok(Math.abs(seen.canvas.width / seen.canvas.height - 1.6) < 0.01, 'the screen keeps its shape');
+      if (layout.scale) {
+        assert.equal(seen.canvas.width, 320 * layout.scale);
+        assert.equal(seen.rendering, 'pixelated');
+      } else {
+        assert.ok(seen.canvas.width < 320 && seen.canvas.width > 240, `shown ${seen.canvas.width} wide`);
+        assert.equal(seen.rendering, 'auto', 'below scale 1 the screen is scaled down smoothly');
+      }
+    });
+  }
+});
