@@ -169,18 +169,20 @@ describe('the pointer on the web page', () => {
   });
 
   // The start view at limit 254: "+" draws for several of the program's turns to the browser; it is
-  // held at its first, and a click, a wheel notch or a button press comes.
-  for (const [what, act] of [
-    ['a click', async () => { const p = await clientPoint(0, 0); await tab.mouse.click(p.x, p.y); }],
-    ['a wheel notch', async () => { const p = await clientPoint(10, 10); await tab.mouse.move(p.x, p.y); await tab.mouse.wheel({deltaY: 100}); }],
-    ['a button', async () => { await tab.click('#limit-down'); }],
-  ]) {
-    test(`${what} during a drawing stops it and changes nothing else`, async () => {
-      await openPage({width: 700, height: 500});
-      const setup = Array(239).fill('.');
-      for (const key of setup) await driver.press(key, 1);
-      const screens = nativeScreens(nativeTool, [...setup, '+', '-']);
-      const start = rgbaOf(screens[setup.length]), zoomed = rgbaOf(screens[setup.length + 1]);
+  // held at its first, and a click, a wheel notch or a button press comes; "-" then draws the start
+  // view whole, so the press moved nothing.
+  test('a click, a wheel notch or a button during a drawing stops it and changes nothing else', async () => {
+    await openPage({width: 700, height: 500});
+    const setup = Array(239).fill('.');
+    for (const key of setup) await driver.press(key, 1);
+    const screens = nativeScreens(nativeTool, [...setup, '+', '-']);
+    const start = rgbaOf(screens[setup.length]), zoomed = rgbaOf(screens[setup.length + 1]);
+    const at = (rgba, p) => rgba.readUInt32BE(((Math.floor(p / 200) * 320) + (p % 200)) * 4);
+    for (const [what, act] of [
+      ['a click', async () => { const p = await clientPoint(0, 0); await tab.mouse.click(p.x, p.y); }],
+      ['a wheel notch', async () => { const p = await clientPoint(10, 10); await tab.mouse.move(p.x, p.y); await tab.mouse.wheel({deltaY: 100}); }],
+      ['a button', async () => { await tab.click('#limit-down'); }],
+    ]) {
       const before = await tab.evaluate(() => VelmyrPage.page.probe.taken);
       assert.ok(await driver.pressAndHoldAtTurn('+', 1), 'the render of "+" lasted a turn');
       await act();
@@ -193,14 +195,12 @@ describe('the pointer on the web page', () => {
       await driver.settle();
       const got = await driver.canvasPixels();
       let stop = 0;
-      const at = (rgba, p) => rgba.readUInt32BE(((Math.floor(p / 200) * 320) + (p % 200)) * 4);
       while (stop < 40000 && at(got, stop) === at(zoomed, stop)) ++stop;
-      assert.ok(stop > 0 && stop < 40000, `the render stopped after ${stop} of 40,000 pixels`);
-      // "-" then draws the start view whole: the press moved nothing.
+      assert.ok(stop > 0 && stop < 40000, `${what}: the render stopped after ${stop} of 40,000 pixels`);
       await driver.press('-');
       assertCanvasIs(await driver.canvasPixels(), start, `"-" after ${what} stopped the render`);
-    });
-  }
+    }
+  });
 });
 
 describe('the page\'s layout', () => {
