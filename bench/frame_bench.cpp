@@ -59,18 +59,10 @@ struct Measured {
   numeric::fma_lanes::LaneKind lanes;
 };
 
-// The lanes of `arithmetic` in use while it lives; then the processor's best again.
-struct UsingLanes {
-  explicit UsingLanes(Measured arithmetic) { numeric::fma_lanes::use_lane(arithmetic.lanes); }
-  ~UsingLanes() { numeric::fma_lanes::use_lane(numeric::fma_lanes::best_lane_kind()); }
-  UsingLanes(const UsingLanes&) = delete;
-  UsingLanes& operator=(const UsingLanes&) = delete;
-};
-
 void BM_WorstFrame(benchmark::State& state, Measured arithmetic) {
-  const UsingLanes lanes(arithmetic);
   const BenchRun bench;
   set_worst_view(arithmetic.backend);
+  numeric::arithmetic_state().lanes = arithmetic.lanes;
   explorer::set_render_workers(workers_of(state));
   for (auto _ : state) explorer::render_frame();
   state.counters["workers"] = workers_of(state);
@@ -90,9 +82,9 @@ void BM_StartFrame(benchmark::State& state) {
 // compute), until the pool is at rest again: how soon the workers' first pixels come and how soon
 // they drop the rest.
 void BM_KeyStopsWorstFrame(benchmark::State& state, Measured arithmetic) {
-  const UsingLanes lanes(arithmetic);
   BenchRun bench;
   set_worst_view(arithmetic.backend);
+  numeric::arithmetic_state().lanes = arithmetic.lanes;
   explorer::set_render_workers(workers_of(state));
   const std::uint64_t first_pixel_of_second_piece =
       static_cast<std::uint64_t>(explorer::frame_piece(1).column) + 1;

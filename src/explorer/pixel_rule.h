@@ -97,16 +97,16 @@ bool escape_counts_on_lanes(const ViewState& v, PixelRun run, std::uint8_t* coun
 // nothing but its arguments, so any thread may call it. B::kOrbitsInFlight orbits advance side by
 // side; each finished orbit's place takes the next pixel. cancelled() is asked after each pixel; when
 // it says true the work is dropped and the result is false. The software backend's counts come from
-// the fused multiply-add lanes where the processor has them (the same counts, faster); a backend that
-// makes a round of its orbits at once takes them in rounds.
+// the fused multiply-add lanes of form `lanes` where it has them (the same counts, faster); a backend
+// that makes a round of its orbits at once takes them in rounds.
 template <class B, class Cancelled>
 [[gnu::noinline]] bool escape_counts_of_run(const ViewState& v, PixelRun run, std::uint8_t* counts,
-                                            Cancelled&& cancelled) {
+                                            Cancelled&& cancelled, numeric::fma_lanes::LaneKind lanes) {
   if constexpr (MakesRoundsOfOrbits<B>) {
     return escape_counts_in_rounds<B>(v, run, counts, cancelled);
   }
   if constexpr (std::is_same_v<B, numeric::SoftArithmetic>) {
-    if (const numeric::fma_lanes::AdvanceBlock advance = numeric::fma_lanes::advance_in_use())
+    if (const numeric::fma_lanes::AdvanceBlock advance = numeric::fma_lanes::advance_of(lanes))
       return escape_counts_on_lanes(v, run, counts, cancelled, advance);
   }
   constexpr int kLanes = B::kOrbitsInFlight;

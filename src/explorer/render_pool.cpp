@@ -37,23 +37,24 @@ bool take_piece(RenderPool& pool, std::uint64_t generation, int& piece) {
 }
 
 template <class Cancelled>
-bool compute_piece(const ViewState& view, numeric::Backend backend, int piece, std::uint8_t* counts,
-                   Cancelled&& cancelled) {
+bool compute_piece(const ViewState& view, const numeric::ArithmeticState& arithmetic, int piece,
+                   std::uint8_t* counts, Cancelled&& cancelled) {
   const FramePiece where = frame_piece(piece);
-  return numeric::with_backend(backend, [&](auto b) {
+  return numeric::with_backend(arithmetic.backend, [&](auto b) {
     return escape_counts_of_run<decltype(b)>(view, PixelRun{where.column, where.row, 1, 0, where.count},
-                                             counts, cancelled);
+                                             counts, cancelled, arithmetic.lanes);
   });
 }
 
 // The pieces of frame `generation` that this worker takes, computed until none is left or the frame
 // ends.
 void work_on_frame(RenderPool& pool, std::uint64_t generation, const ViewState& view,
-                   numeric::Backend backend, std::array<std::uint8_t, kPictureColumns>& counts) {
+                   const numeric::ArithmeticState& arithmetic,
+                   std::array<std::uint8_t, kPictureColumns>& counts) {
   const auto cancelled = [&] { return pool.live_generation.load(std::memory_order_relaxed) != generation; };
   int piece = 0;
   while (take_piece(pool, generation, piece)) {
-    if (!compute_piece(view, backend, piece, counts.data(), cancelled)) return;
+    if (!compute_piece(view, arithmetic, piece, counts.data(), cancelled)) return;
     const FramePiece where = frame_piece(piece);
     std::copy_n(counts.begin(), where.count,
                 pool.counts[static_cast<std::size_t>(where.row)].begin() + where.column);
@@ -69,7 +70,7 @@ void work_on_frame(RenderPool& pool, std::uint64_t generation, const ViewState& 
 }
 
 // One worker: sleeps until a frame has pieces to take, works on it with its own copies of the
-// frame's view and backend, and looks for the next frame for a while before it sleeps again.
+// frame's view and arithmetic, and looks for the next frame for a while before it sleeps again.
 void work(RenderPool& pool) {
   // The processor's arithmetic settings belong to each thread.
   numeric::load_arithmetic_settings();
@@ -83,13 +84,13 @@ void work(RenderPool& pool) {
       pool.work_ready.wait(lock, [&] { return pool.stopping || pieces_left(pool); });
     }
     if (pool.stopping) return;
-    // A frame starts and ends under the lock, so its generation, view and backend go together.
+    // A frame starts and ends under the lock, so its generation, view and arithmetic go together.
     const std::uint64_t generation = pool.generation;
     const ViewState view = pool.view;
-    const numeric::Backend backend = pool.backend;
+    const numeric::ArithmeticState arithmetic = pool.arithmetic;
     ++pool.workers_in_frame;
     lock.unlock();
-    work_on_frame(pool, generation, view, backend, counts);
+    work_on_frame(pool, generation, view, arithmetic, counts);
     lock.lock();
     // Pieces left now are a newer frame's: this one's are all taken, or it has ended.
     if (--pool.workers_in_frame == 0) pool.rested.notify_all();
@@ -144,12 +145,12 @@ int start_render_workers() {
   return static_cast<int>(pool.workers.size());
 }
 
-FrameInFlight::FrameInFlight(const ViewState& view, numeric::Backend backend, int first_piece) {
+FrameInFlight::FrameInFlight(const ViewState& view, const numeric::ArithmeticState& arithmetic, int first_piece) {
   RenderPool& pool = render_pool();
   std::unique_lock lock(pool.mutex);
   pool.rested.wait(lock, [&] { return pool.workers_in_frame == 0; });
   pool.view = view;
-  pool.backend = backend;
+  pool.arithmetic = arithmetic;
   pool.claim.store(claim_of(pool.generation, first_piece), std::memory_order_relaxed);
   pool.work_ready.notify_all();
 }
@@ -178,7 +179,7 @@ const std::uint8_t* counts_of_piece(int piece, std::array<std::uint8_t, kPicture
   for (int look = 0; look < kLooksBeforeSleeping; ++look) {
     if (ready()) return pooled;
     if (take_it_here()) {
-      compute_piece(pool.view, pool.backend, piece, own.data(), [] { return false; });
+      compute_piece(pool.view, pool.arithmetic, piece, own.data(), [] { return false; });
       return own.data();
     }
     std::this_thread::yield();

@@ -46,7 +46,7 @@ int default_render_workers();
 
 // The worker threads that compute a full frame's escape counts, piece by piece in order, ahead of
 // the explorer's thread, which writes them to the screen. One in each run. A worker reads only its own
-// copy of the frame's view and backend, computes a piece into a buffer of its own, copies it into
+// copy of the frame's view and arithmetic, computes a piece into a buffer of its own, copies it into
 // `counts` and marks it ready; it never touches the screen, the key queue, the view, the run state or
 // the arithmetic's record, and never calls anything that raises (a pixel that would fault is handed
 // over as kFaultingPixel).
@@ -78,7 +78,7 @@ struct RenderPool {
   // never a frame's, so that no ready mark holds it.
   std::uint64_t generation = 1;
   ViewState view;
-  numeric::Backend backend = numeric::Backend::software;
+  numeric::ArithmeticState arithmetic;
   int workers_in_frame = 0;  // workers between taking a frame and leaving it
 
   // Without the lock. Each on a cache line of its own: `claim` changes with every piece taken, the
@@ -117,7 +117,7 @@ int start_render_workers();
 // are computed in order, ahead of counts_of_piece. Starting it waits for the workers to leave the
 // frame before; ending it, also by an exception, drops the work still in hand.
 struct FrameInFlight {
-  FrameInFlight(const ViewState& view, numeric::Backend backend, int first_piece);
+  FrameInFlight(const ViewState& view, const numeric::ArithmeticState& arithmetic, int first_piece);
   ~FrameInFlight();
   FrameInFlight(const FrameInFlight&) = delete;
   FrameInFlight& operator=(const FrameInFlight&) = delete;

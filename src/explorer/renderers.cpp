@@ -33,8 +33,8 @@ int escape_count(int c, int r) {
 
 void render_frame() {
   const numeric::ProcedureScope scope{numeric::CodeUnit::render_frame};
-  const numeric::Backend backend = numeric::arithmetic_state().backend;
-  numeric::with_backend(backend, [backend](auto b) {
+  const numeric::ArithmeticState arithmetic = numeric::arithmetic_state();
+  numeric::with_backend(arithmetic.backend, [&arithmetic](auto b) {
     using B = decltype(b);
     const ViewState v = view_state();
     // Each pixel of a piece is written and followed by its key check in order, wherever its count
@@ -54,14 +54,14 @@ void render_frame() {
     auto compute_and_finish_piece = [&](int p) {
       const FramePiece piece = frame_piece(p);
       escape_counts_of_run<B>(v, PixelRun{piece.column, piece.row, 1, 0, piece.count}, counts.data(),
-                              kNeverCancelled);
+                              kNeverCancelled, arithmetic.lanes);
       return finish_piece(p, counts.data());
     };
     // The first piece always here: a key at one of its pixels (a key held down, redirected input)
     // stops the frame before any worker is woken.
     if (compute_and_finish_piece(0)) return;
     if (render_workers() > 1 && start_render_workers() > 0) {
-      const FrameInFlight frame{v, backend, 1};
+      const FrameInFlight frame{v, arithmetic, 1};
       for (int p = 1; p < kFramePieces; ++p) {
         if (finish_piece(p, counts_of_piece(p, counts))) return;
       }
@@ -78,15 +78,16 @@ void render_rect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
   numeric::with_arithmetic([=](auto b) {
     using B = decltype(b);
     const ViewState v = view_state();
+    const numeric::fma_lanes::LaneKind lanes = numeric::arithmetic_state().lanes;
     at_site(1);
     // The pixels of run, written in order, their counts computed a piece at a time.
-    auto draw = [&v](PixelRun run) {
+    auto draw = [&v, lanes](PixelRun run) {
       constexpr int kPiece = 200;
       std::array<std::uint8_t, kPiece> counts{};
       for (int from = 0; from < run.count; from += kPiece) {
         const PixelRun piece{run.c + from * run.dc, run.r + from * run.dr, run.dc, run.dr,
                              std::min(kPiece, run.count - from)};
-        escape_counts_of_run<B>(v, piece, counts.data(), kNeverCancelled);
+        escape_counts_of_run<B>(v, piece, counts.data(), kNeverCancelled, lanes);
         for (int i = 0; i < piece.count; ++i) {
           const int c = piece.c + i * piece.dc, r = piece.r + i * piece.dr;
           write_pixel(c, r, count_to_write<B>(c, r, counts[static_cast<std::size_t>(i)], v));

@@ -1,7 +1,5 @@
 #include "numeric/fma_lanes.h"
 
-#include <atomic>
-
 #include "numeric/fma_lanes_avx2.h"
 #include "numeric/fma_lanes_kernel.h"
 #include "numeric/fma_lanes_neon.h"
@@ -23,11 +21,6 @@ bool processor_has_avx2_and_fma() {
 #else
   return false;
 #endif
-}
-
-std::atomic<LaneKind>& lane_setting() {
-  static std::atomic<LaneKind> kind{best_lane_kind()};
-  return kind;
 }
 
 }  // namespace
@@ -65,10 +58,6 @@ LaneKind best_lane_kind() {
   return LaneKind::integer;
 #endif
 }
-
-LaneKind lane_in_use() { return lane_setting().load(std::memory_order_relaxed); }
-AdvanceBlock advance_in_use() { return advance_of(lane_in_use()); }
-void use_lane(LaneKind kind) { lane_setting().store(kind, std::memory_order_relaxed); }
 
 const char* name_of(LaneKind kind) {
   switch (kind) {

@@ -45,12 +45,6 @@ AdvanceBlock advance_of(LaneKind kind);
 // otherwise integer.
 LaneKind best_lane_kind();
 
-// The form the software backend's pixel rule uses, best_lane_kind() at first. Any thread may read it.
-LaneKind lane_in_use();
-AdvanceBlock advance_in_use();
-// For tests and benchmarks: another form, for the frames that start after it.
-void use_lane(LaneKind kind);
-
 const char* name_of(LaneKind kind);
 
 }  // namespace velmyr::numeric::fma_lanes

@@ -2,15 +2,19 @@
 
 #include <cstdint>
 
+#include "numeric/fma_lanes.h"
 #include "numeric/native_extended.h"
 
 namespace velmyr::numeric {
 
 enum class Backend { native, software };
 
-// The arithmetic's record: which backend evaluates expressions for this run.
+// The arithmetic's record: which backend evaluates expressions for this run, and the form of the
+// software backend's orbit lanes, the processor's best as found when the run is made. Render workers
+// get a copy with each frame.
 struct ArithmeticState {
   Backend backend = VELMYR_HAVE_NATIVE_EXTENDED ? Backend::native : Backend::software;
+  fma_lanes::LaneKind lanes = fma_lanes::best_lane_kind();
 };
 
 // The error rules' record: where the run is (the procedure running and the call site inside it), so

@@ -62,7 +62,8 @@ TEST_F(RenderersTest, OrbitsInFlightMatchThePixelRule) {
       run.count = std::min(length(random), 200 - (down ? run.r : run.c));
       std::uint8_t counts[200];
       numeric::with_arithmetic([&](auto b) {
-        EXPECT_TRUE(escape_counts_of_run<decltype(b)>(v, run, counts, [] { return false; }));
+        EXPECT_TRUE(escape_counts_of_run<decltype(b)>(v, run, counts, [] { return false; },
+                                                      numeric::arithmetic_state().lanes));
       });
       for (int i = 0; i < run.count; i += far_out ? 1 : 7) {
         const int c = run.c + i * run.dc, r = run.r + i * run.dr;

@@ -533,7 +533,6 @@ TEST_F(FmaLanes, FramesAreTheIntegerArithmetics) {
                    0.5 * std::sin(a) - 0.25 * std::sin(2 * a) + wobble(rng) * 0.1,
                    std::ldexp(1.0, depth(rng)), 254});
   }
-  const LaneKind before = lane_in_use();
   long long updates = 0;  // of each frame's orbits, as the integer arithmetic counts them
   for (const View& view : all) {
     explorer::ViewState v;
@@ -542,26 +541,23 @@ TEST_F(FmaLanes, FramesAreTheIntegerArithmetics) {
     v.step = view.step;
     v.limit = view.limit;
     std::vector<std::uint8_t> want(200 * 200), got(200 * 200);
-    auto frame = [&](std::vector<std::uint8_t>& counts, auto backend) {
+    auto frame = [&](std::vector<std::uint8_t>& counts, auto backend, LaneKind lanes) {
       for (int r = 0; r < 200; ++r) {
         ASSERT_TRUE(explorer::escape_counts_of_run<decltype(backend)>(
-            v, explorer::PixelRun{0, r, 1, 0, 200}, counts.data() + r * 200, [] { return false; }));
+            v, explorer::PixelRun{0, r, 1, 0, 200}, counts.data() + r * 200, [] { return false; }, lanes));
       }
     };
-    use_lane(LaneKind::integer);
-    frame(want, SoftArithmetic{});
+    frame(want, SoftArithmetic{}, LaneKind::integer);
     for (std::uint8_t count : want) updates += count;
 #if VELMYR_HAVE_NATIVE_EXTENDED
-    frame(got, NativeArithmetic{});
+    frame(got, NativeArithmetic{}, LaneKind::integer);
     EXPECT_EQ(got, want) << "x87 at " << text(view.centre_re) << " step " << text(view.step);
 #endif
     for (LaneKind kind : lanes_on_this_host()) {
-      use_lane(kind);
-      frame(got, SoftArithmetic{});
+      frame(got, SoftArithmetic{}, kind);
       EXPECT_EQ(got, want) << name_of(kind) << " at " << text(view.centre_re) << " step " << text(view.step);
     }
   }
-  use_lane(before);
   if (extra_frames() > 0) std::printf("%zu frames, %lld updates in each form\n", all.size(), updates);
 }
 
