@@ -2,8 +2,8 @@
 # manual page in section 6 (games and demos); and the tests of how a newcomer gets it: the install and
 # run.sh.
 
-# The web build has no program to install.
-if(EMSCRIPTEN)
+# The web build and a build without the desktop program have no program to install.
+if(EMSCRIPTEN OR NOT VELMYR_DESKTOP)
   return()
 endif()
 include(GNUInstallDirs)
@@ -14,7 +14,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/velmyr.desktop DESTINATION ${CMAKE_INSTAL
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/velmyr.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-if(VELMYR_TESTS)
+if(velmyr_build_tests)
   add_test(NAME Install.IntoTemporaryPrefix
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(Install.IntoTemporaryPrefix PROPERTIES LABELS e2e TIMEOUT 120)
