@@ -61,7 +61,7 @@ SixteenDigits generate_digits(double a) {
   constexpr soft::Uint128 kFractionMask = (static_cast<soft::Uint128>(1) << kFractionBits) - 1;
   SixteenDigits result;
   for (char& digit : result.digits) {
-    fixed *= 10;
+    fixed = (fixed << 3) + (fixed << 1);  // times ten
     digit = static_cast<char>('0' + static_cast<int>(fixed >> kFractionBits));
     fixed &= kFractionMask;
   }

@@ -8,14 +8,17 @@ namespace velmyr::numeric::power_kernel {
 
 namespace {
 
+using soft::divide_wide;
+using soft::from_halves;
 using soft::high_half;
 using soft::leading_zeros;
 using soft::low_half;
+using soft::multiply_wide;
 using soft::Uint128;
 
-constexpr Uint128 kOne127 = static_cast<Uint128>(1) << 127;  // 1 in the 1.127 fixed point
-constexpr Uint128 kLn2 = (static_cast<Uint128>(kLn2High) << 64) | kLn2Low;
-constexpr Uint128 kTwoOverLn2 = (static_cast<Uint128>(kTwoOverLn2High) << 64) | kTwoOverLn2Low;
+constexpr Uint128 kOne127 = from_halves(kIntegerBit, 0);  // 1 in the 1.127 fixed point
+constexpr Uint128 kLn2 = from_halves(kLn2High, kLn2Low);
+constexpr Uint128 kTwoOverLn2 = from_halves(kTwoOverLn2High, kTwoOverLn2Low);
 
 // Series lengths: the first omitted term of atanh(s)/s is s^52 / 53 < 2^-137 for |s| <= 0.172, and
 // that of (e^w - 1)/w is w^27 / 28! < 2^-134 for w <= 0.347.
@@ -28,12 +31,12 @@ struct Product256 {
 };
 
 Product256 multiply(Uint128 a, Uint128 b) {
-  const Uint128 p00 = static_cast<Uint128>(low_half(a)) * low_half(b);
-  const Uint128 p01 = static_cast<Uint128>(low_half(a)) * high_half(b);
-  const Uint128 p10 = static_cast<Uint128>(high_half(a)) * low_half(b);
-  const Uint128 p11 = static_cast<Uint128>(high_half(a)) * high_half(b);
-  const Uint128 middle = static_cast<Uint128>(high_half(p00)) + low_half(p01) + low_half(p10);
-  return {p11 + high_half(p01) + high_half(p10) + high_half(middle), (middle << 64) | low_half(p00)};
+  const Uint128 p00 = multiply_wide(low_half(a), low_half(b));
+  const Uint128 p01 = multiply_wide(low_half(a), high_half(b));
+  const Uint128 p10 = multiply_wide(high_half(a), low_half(b));
+  const Uint128 p11 = multiply_wide(high_half(a), high_half(b));
+  const Uint128 middle = Uint128{high_half(p00)} + low_half(p01) + low_half(p10);
+  return {p11 + high_half(p01) + high_half(p10) + high_half(middle), from_halves(low_half(middle), low_half(p00))};
 }
 
 // floor(a x b / 2^128).
@@ -41,18 +44,16 @@ Uint128 multiply_high(Uint128 a, Uint128 b) { return multiply(a, b).high; }
 
 Uint128 shift_right(Uint128 v, int count) { return count >= 128 ? 0 : v >> count; }
 
-// floor(n x 2^128 / d) for n < d < 2^127 (one quotient bit per step).
+// n / d, a small divisor.
+Uint128 divided(Uint128 n, std::uint64_t d) { return divide_wide(n, Uint128{d}).quotient; }
+
+// floor(n x 2^128 / d) for n < d < 2^66, in three long-division steps of 62, 62 and 4 quotient
+// bits: each step's remainder is below d, so the next dividend stays below 2^128.
 Uint128 fraction_quotient(Uint128 n, Uint128 d) {
-  Uint128 q = 0;
-  for (int i = 0; i < 128; ++i) {
-    n <<= 1;
-    q <<= 1;
-    if (n >= d) {
-      n -= d;
-      q |= 1;
-    }
-  }
-  return q;
+  const soft::WideDivision<Uint128> first = divide_wide(n << 62, d);
+  const soft::WideDivision<Uint128> second = divide_wide(first.remainder << 62, d);
+  const soft::WideDivision<Uint128> third = divide_wide(second.remainder << 4, d);
+  return (first.quotient << 66) | (second.quotient << 4) | third.quotient;
 }
 
 // A value sig x 2^(exponent - 127) with sig normalised (bit 127 set).
@@ -79,7 +80,7 @@ Working round_192(FaultFlags& status, bool negative, std::int32_t exponent, Uint
 // With s = (m' - 1) / (m' + 1), log2 m' = (2 / ln 2) x s x atanh(s) / s, and |s| <= 0.172.
 Wide log2_reduced(std::uint64_t m, bool* halved) {
   *halved = m > kSqrt2Significand;
-  const Uint128 one = static_cast<Uint128>(1) << 64;
+  const Uint128 one = from_halves(1, 0);
   const Uint128 z = *halved ? static_cast<Uint128>(m) : static_cast<Uint128>(m) << 1;  // m' x 2^64
   if (z == one) return Wide{false, 0, 0};
   const bool below = z < one;
@@ -93,9 +94,9 @@ Wide log2_reduced(std::uint64_t m, bool* halved) {
 
   // s^2 in units of 2^-128, and atanh(s) / s = sum of s^(2j) / (2j + 1) by Horner, in 1.127.
   const Uint128 s2 = shift_right(multiply_high(q, q), 2 * (k + q_shift));
-  Uint128 acc = kOne127 / (2 * kAtanhTerms - 1);
+  Uint128 acc = divided(kOne127, 2 * kAtanhTerms - 1);
   for (int j = kAtanhTerms - 2; j >= 0; --j) {
-    acc = kOne127 / static_cast<std::uint64_t>(2 * j + 1) + multiply_high(acc, s2);
+    acc = divided(kOne127, static_cast<std::uint64_t>(2 * j + 1)) + multiply_high(acc, s2);
   }
 
   // s x acc x (2 / ln 2), renormalising after each product.
@@ -143,8 +144,8 @@ Working y_log2_x(Working x, Working y, FaultFlags& status) {
   }
 
   // The exact 192-bit product with y's significand, rounded once.
-  const Uint128 high = static_cast<Uint128>(y.significand) * high_half(log2x.sig);
-  const Uint128 low = static_cast<Uint128>(y.significand) * low_half(log2x.sig);
+  const Uint128 high = multiply_wide(y.significand, high_half(log2x.sig));
+  const Uint128 low = multiply_wide(y.significand, low_half(log2x.sig));
   const Uint128 top = high + high_half(low);
   return round_192(status, is_negative(y) != log2x.negative, exponent_field(y) + log2x.exponent + 1, top,
                    low_half(low));
@@ -155,8 +156,8 @@ Working exp2_minus_one(Working f, FaultFlags& status) {
   if (u.kind != soft::Kind::finite) return soft::zero(false);
 
   // w = f x ln 2, truncated to 128 bits: w = sig x 2^(w_exponent - 127).
-  const Uint128 high = static_cast<Uint128>(u.sig) * high_half(kLn2);
-  const Uint128 low = static_cast<Uint128>(u.sig) * low_half(kLn2);
+  const Uint128 high = multiply_wide(u.sig, high_half(kLn2));
+  const Uint128 low = multiply_wide(u.sig, low_half(kLn2));
   Uint128 w = high + high_half(low);
   std::int32_t w_exponent = u.exponent - kExponentBias;
   if ((high_half(w) & kIntegerBit) == 0) {
@@ -168,7 +169,7 @@ Working exp2_minus_one(Working f, FaultFlags& status) {
   const Uint128 w_fixed = shift_right(w, -(w_exponent + 1));
   Uint128 acc = kOne127;
   for (int k = kExpTerms; k >= 2; --k) {
-    acc = kOne127 + multiply_high(acc, w_fixed) / static_cast<std::uint64_t>(k);
+    acc = kOne127 + divided(multiply_high(acc, w_fixed), static_cast<std::uint64_t>(k));
   }
 
   // 2^f - 1 = w x acc: the 256-bit product, rounded once.

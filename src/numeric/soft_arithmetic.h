@@ -123,7 +123,7 @@ struct SoftArithmetic {
     const Working im = soft::load_binary64(z_im);
     const Working s = add_in_range(mul_in_range(re, re), mul_in_range(im, im));
     // s is +0 or positive (or +infinity), so (sign and exponent, significand) orders it.
-    const soft::Uint128 key = (static_cast<soft::Uint128>(s.sign_exponent) << 64) | s.significand;
+    const soft::Uint128 key = soft::from_halves(s.sign_exponent, s.significand);
     if (key < kWindowLowKey) return EscapeOutcome::going_on;
     if (!finite(z_re) || !finite(z_im)) [[unlikely]]
       return EscapeOutcome::beyond_range;
@@ -148,9 +148,9 @@ struct SoftArithmetic {
   static constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000u;
   static constexpr std::uint64_t kBelowWindowMagnitude = 0x3FF6000000000000u;  // 1.375 as binary64 bits
   static constexpr soft::Uint128 kWindowLowKey =
-      (static_cast<soft::Uint128>(kEscapeWindowLow.sign_exponent) << 64) | kEscapeWindowLow.significand;
+      soft::from_halves(kEscapeWindowLow.sign_exponent, kEscapeWindowLow.significand);
   static constexpr soft::Uint128 kWindowHighKey =
-      (static_cast<soft::Uint128>(kEscapeWindowHigh.sign_exponent) << 64) | kEscapeWindowHigh.significand;
+      soft::from_halves(kEscapeWindowHigh.sign_exponent, kEscapeWindowHigh.significand);
 
   static void check(FaultFlags flags) {
     if (flags.any()) [[unlikely]]

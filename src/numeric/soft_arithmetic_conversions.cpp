@@ -115,8 +115,8 @@ Ordering compare(FaultFlags& flags, Working a, Working b) {
   if (x.negative != y.negative) return x.negative ? Ordering::less : Ordering::greater;
   // Same sign: compare magnitudes by (exponent, significand); a zero is below every other value.
   const auto key = [](const Unpacked& u) -> Uint128 {
-    if (u.kind == Kind::zero) return 0;
-    return (static_cast<Uint128>(static_cast<std::uint32_t>(u.exponent + 64)) << 64) | u.sig;
+    if (u.kind == Kind::zero) return Uint128{0u};
+    return from_halves(static_cast<std::uint32_t>(u.exponent + 64), u.sig);
   };
   const Uint128 ka = key(x);
   const Uint128 kb = key(y);

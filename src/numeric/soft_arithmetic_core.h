@@ -5,11 +5,8 @@
 #include <utility>
 
 #include "numeric/bit_cast.h"
+#include "numeric/uint128.h"
 #include "numeric/working_format.h"
-
-#ifndef __SIZEOF_INT128__
-#error "the software arithmetic needs a 128-bit unsigned integer type"
-#endif
 
 // Working-format arithmetic in integers only. Every operation takes the fault flags explicitly and
 // ends in one of two roundings: round_pack_working for working results and round_pack_binary64 for
@@ -18,14 +15,9 @@
 // common case keeps them, like every other intermediate, in registers.
 namespace velmyr::numeric::soft {
 
-__extension__ typedef unsigned __int128 Uint128;
-
 inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // the rounding point of `extra`
 // Binary64's exponent bias lies this far below the working format's.
 inline constexpr std::int32_t kBinary64BiasOffset = kExponentBias - 1023;
-
-inline constexpr std::uint64_t high_half(Uint128 v) { return static_cast<std::uint64_t>(v >> 64); }
-inline constexpr std::uint64_t low_half(Uint128 v) { return static_cast<std::uint64_t>(v); }
 
 // A result of an out-of-line step together with the statuses it raised.
 template <class T>
@@ -66,47 +58,12 @@ struct Flagged<Working> {
   return Working{w.significand, w.sign_exponent};
 }
 
-// The full product of two 64-bit words, as its high and low words.
-struct WideProduct {
-  std::uint64_t high;
-  std::uint64_t low;
-};
-
-// a x b from four 32 x 32 -> 64-bit products: the partial sums in `middle` stay below 3 x 2^32, so
-// nothing is lost.
-[[gnu::always_inline]] inline constexpr WideProduct multiply_by_halves(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t a_low = a & 0xFFFFFFFFu, a_high = a >> 32;
-  const std::uint64_t b_low = b & 0xFFFFFFFFu, b_high = b >> 32;
-  const std::uint64_t low_low = a_low * b_low;
-  const std::uint64_t low_high = a_low * b_high;
-  const std::uint64_t high_low = a_high * b_low;
-  const std::uint64_t middle = (low_low >> 32) + (low_high & 0xFFFFFFFFu) + (high_low & 0xFFFFFFFFu);
-  return {a_high * b_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
-          (middle << 32) | (low_low & 0xFFFFFFFFu)};
-}
-
-// a x b in full. WebAssembly has no 64 x 64 -> 128-bit multiply: there the 128-bit type's product
-// is a library call whose result comes back through memory, so the four products are done inline.
-[[gnu::always_inline]] inline constexpr WideProduct multiply_wide(std::uint64_t a, std::uint64_t b) {
-#if defined(__wasm__)
-  return multiply_by_halves(a, b);
-#else
-  const Uint128 product = static_cast<Uint128>(a) * b;
-  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-#endif
-}
-
-inline int leading_zeros(Uint128 v) {
-  const std::uint64_t high = high_half(v);
-  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low_half(v));
-}
-
 // v >> count, with every bit shifted out ORed into bit 0 (the sticky bit).
 inline Uint128 shift_right_jam(Uint128 v, std::int32_t count) {
   if (count <= 0) return v;
-  if (count >= 128) return v != 0 ? 1 : 0;
+  if (count >= 128) return Uint128{v != 0 ? 1u : 0u};
   const Uint128 lost = v << (128 - count);
-  return (v >> count) | (lost != 0 ? 1 : 0);
+  return (v >> count) | Uint128{lost != 0 ? 1u : 0u};
 }
 
 inline constexpr Working kDefaultNaN{0xC000000000000000u, 0xFFFF};
@@ -266,14 +223,15 @@ Flagged<Working> add_distant(bool neg_a, std::int32_t exp_a, std::uint64_t sig_a
 [[gnu::always_inline]] inline Working multiply_unpacked(FaultFlags& flags, bool negative, std::int32_t exp_a,
                                                         std::uint64_t sig_a, std::int32_t exp_b,
                                                         std::uint64_t sig_b) {
-  WideProduct product = multiply_wide(sig_a, sig_b);  // 2^126 <= product < 2^128
+  const Uint128 product = multiply_wide(sig_a, sig_b);  // 2^126 <= product < 2^128
+  std::uint64_t high = high_half(product), low = low_half(product);
   std::int32_t exponent = exp_a + exp_b - (kExponentBias - 1);
-  if ((product.high & kIntegerBit) == 0) {
-    product.high = (product.high << 1) | (product.low >> 63);
-    product.low <<= 1;
+  if ((high & kIntegerBit) == 0) {
+    high = (high << 1) | (low >> 63);
+    low <<= 1;
     --exponent;
   }
-  return round_pack_working(flags, negative, exponent, product.high, product.low);
+  return round_pack_working(flags, negative, exponent, high, low);
 }
 
 // add and multiply for operands that are not both normal.

@@ -93,14 +93,11 @@ Working divide(FaultFlags& flags, Working a, Working b) {
   // quotient word has its top bit set leaves a remainder below the divisor; a second division of
   // that remainder gives the next 64 bits, and what remains is sticky.
   const bool at_least = x.sig >= y.sig;
-  const Uint128 dividend = static_cast<Uint128>(x.sig) << (at_least ? 63 : 64);
-  const std::uint64_t first = static_cast<std::uint64_t>(dividend / y.sig);
-  const Uint128 remainder = dividend % y.sig;
-  const Uint128 next = remainder << 64;
-  std::uint64_t second = static_cast<std::uint64_t>(next / y.sig);
-  if (next % y.sig != 0) second |= 1;
+  const WideDivision<Uint128> first = divide_wide(static_cast<Uint128>(x.sig) << (at_least ? 63 : 64), Uint128{y.sig});
+  const WideDivision<Uint128> second = divide_wide(first.remainder << 64, Uint128{y.sig});
+  const std::uint64_t next = low_half(second.quotient) | (second.remainder != 0 ? 1 : 0);
   const std::int32_t exponent = x.exponent - y.exponent + kExponentBias - (at_least ? 0 : 1);
-  return round_pack_working(flags, negative, exponent, first, second);
+  return round_pack_working(flags, negative, exponent, low_half(first.quotient), next);
 }
 
 }  // namespace velmyr::numeric::soft

@@ -16,7 +16,7 @@ Flagged<Working> round_pack_working_edge(bool negative, std::int32_t exponent, s
     // Gradual underflow: denormalise first, then round once at the subnormal's last place. The
     // shift leaves bit 63 clear, so rounding cannot carry out; rounding up to 2^63 gives the
     // smallest normal number.
-    const Uint128 tiny = shift_right_jam((static_cast<Uint128>(sig) << 64) | extra, 1 - exponent);
+    const Uint128 tiny = shift_right_jam(from_halves(sig, extra), 1 - exponent);
     sig = high_half(tiny);
     exponent = 0;
     round_working_significand(exponent, sig, low_half(tiny));
