@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "explorer/view_state.h"
+#include "numeric/soft_arithmetic.h"
 #include "support/whole_program.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -474,9 +475,9 @@ class KeySession {
 
 // Redirected input, where every poll takes a byte: the view after a byte stream, worked out apart
 // from the program. A render computes its first pixel and then stops at the next byte, which it
-// throws away; a pan computes its strip of 200 pixels. Real arithmetic is the host's 64-bit-
-// significand long double with each store rounded to binary64, and a store too large for binary64
-// is the "Overflow" fault.
+// throws away; a pan computes its strip of 200 pixels. Real arithmetic is the working format of the
+// software backend (the same on every host) with each store rounded to binary64, and a store too
+// large for binary64 is the "Overflow" fault.
 class RedirectedModel {
  public:
   enum class End { input_ended, escape, overflow };
@@ -490,29 +491,33 @@ class RedirectedModel {
       const auto key = static_cast<std::uint8_t>(input_[pos_++]);
       switch (key) {
         case '8':
-          if (!store(static_cast<long double>(v_.centre_im) - v_.step, v_.centre_im) || !strip(0, 0, 199, 0))
+          if (!store(S::sub(S::load(v_.centre_im), S::load(v_.step)), v_.centre_im) || !strip(0, 0, 199, 0))
             return End::overflow;
           break;
         case '5':
-          if (!store(static_cast<long double>(v_.centre_im) + v_.step, v_.centre_im) ||
+          if (!store(S::add(S::load(v_.centre_im), S::load(v_.step)), v_.centre_im) ||
               !strip(0, 199, 199, 199))
             return End::overflow;
           break;
         case '4':
-          if (!store(static_cast<long double>(v_.centre_re) - v_.step, v_.centre_re) || !strip(0, 0, 0, 199))
+          if (!store(S::sub(S::load(v_.centre_re), S::load(v_.step)), v_.centre_re) || !strip(0, 0, 0, 199))
             return End::overflow;
           break;
         case '6':
-          if (!store(static_cast<long double>(v_.centre_re) + v_.step, v_.centre_re) ||
+          if (!store(S::add(S::load(v_.centre_re), S::load(v_.step)), v_.centre_re) ||
               !strip(199, 0, 199, 199))
             return End::overflow;
           break;
         case '+':
-          if (!store(v_.step / 2.0L, v_.step) || !store(v_.zoom * 2.0L, v_.zoom)) return End::overflow;
+          if (!store(S::div(S::load(v_.step), S::load(2.0)), v_.step) ||
+              !store(S::mul(S::load(v_.zoom), S::load(2.0)), v_.zoom))
+            return End::overflow;
           if (!render_frame()) return end_;
           break;
         case '-':
-          if (!store(v_.step * 2.0L, v_.step) || !store(v_.zoom / 2.0L, v_.zoom)) return End::overflow;
+          if (!store(S::mul(S::load(v_.step), S::load(2.0)), v_.step) ||
+              !store(S::div(S::load(v_.zoom), S::load(2.0)), v_.zoom))
+            return End::overflow;
           if (!render_frame()) return end_;
           break;
         case '.':
@@ -534,31 +539,32 @@ class RedirectedModel {
   const ViewState& view() const { return v_; }
 
  private:
+  using S = numeric::SoftArithmetic;
+
   // Rounds to binary64 into `out`; false (and `out` untouched) when the value does not fit.
-  static bool store(long double x, double& out) {
-    // The least magnitude that rounds up past binary64's largest finite value.
-    static const long double overflow_from = std::ldexp(1.0L, 1024) - std::ldexp(1.0L, 970);
-    if (std::fabs(x) >= overflow_from) return false;
-    out = static_cast<double>(x);
+  static bool store(S::Value x, double& out) {
+    double rounded = 0;
+    if (!S::store_if_finite(x, rounded)) return false;
+    out = rounded;
     return true;
   }
 
   // The pixel rule for (c, r), only as far as telling whether some store overflows.
   bool pixel_fits(int c, int r) const {
-    const long double step = v_.step;
+    const S::Value step = S::load(v_.step);
     double c_im = 0;
     double c_re = 0;
-    if (!store(static_cast<long double>(r - 100) * step + v_.centre_im, c_im)) return false;
-    if (!store(static_cast<long double>(c - 100) * step + v_.centre_re, c_re)) return false;
+    if (!store(S::add(S::mul(S::to_real(r - 100), step), S::load(v_.centre_im)), c_im)) return false;
+    if (!store(S::add(S::mul(S::to_real(c - 100), step), S::load(v_.centre_re)), c_re)) return false;
     double z_re = c_re;
     double z_im = c_im;
     for (int k = 1;; ++k) {
-      const long double re = z_re;
-      const long double im = z_im;
-      if (!store(re * re - im * im + c_re, z_re)) return false;
-      if (!store(re * im * 2.0L + c_im, z_im)) return false;
-      const long double s = static_cast<long double>(z_re) * z_re + static_cast<long double>(z_im) * z_im;
-      if (s >= 4.0L || k == v_.limit + 1) return true;
+      const S::Value re = S::load(z_re);
+      const S::Value im = S::load(z_im);
+      if (!store(S::add(S::sub(S::mul(re, re), S::mul(im, im)), S::load(c_re)), z_re)) return false;
+      if (!store(S::add(S::mul(S::mul(re, im), S::load(2.0)), S::load(c_im)), z_im)) return false;
+      const S::Value s = S::add(S::mul(S::load(z_re), S::load(z_re)), S::mul(S::load(z_im), S::load(z_im)));
+      if (S::compare_reals(s, S::load(4.0)) != numeric::Ordering::less || k == v_.limit + 1) return true;
     }
   }
 
@@ -618,7 +624,6 @@ std::string hostile_bytes(Rng& rng) {
 }
 
 TEST(HostileBytes, RedirectedStreamsEndInOrderWithTheViewWorkedOutApart) {
-  if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "the model needs a 64-bit-significand long double";
   Rng rng(77);
   int ends[3] = {};
   for (int i = 0; i < 150 / kScale; ++i) {

@@ -28,8 +28,8 @@ class EscapeDecision : public testing::ArithmeticTest {
   static double distance_from_four(double re, double im) {
     using S = SoftArithmetic;
     const Working s = S::add(S::mul(S::load(re), S::load(re)), S::mul(S::load(im), S::load(im)));
-    const int e = exponent_field(s) - kExponentBias;
-    return static_cast<double>(std::fabs(std::ldexp(static_cast<long double>(s.significand), e - 63) - 4.0L));
+    // Exact near 4 (the two are within a factor of two); elsewhere far from the window either way.
+    return std::fabs(S::round_to_binary64(S::sub(s, S::load(4.0))));
   }
 
   void check(double re, double im, Tally& tally) {
@@ -102,6 +102,17 @@ TYPED_TEST(EscapeDecision, AgreesWithThePowerRuleOnOrbits) {
   EXPECT_EQ(tally.disagreements, 0);
 }
 
+// |p - q| in units of q's last place, for working values a few units apart.
+double units_apart(Working p, Working q) {
+  const int ep = exponent_field(p);
+  const int eq = exponent_field(q);
+  const int low = std::min(ep, eq);
+  const soft::Uint128 a = soft::Uint128{p.significand} << (ep - low);
+  const soft::Uint128 b = soft::Uint128{q.significand} << (eq - low);
+  const double units = static_cast<double>(soft::low_half(a > b ? a - b : b - a));
+  return eq > low ? units / 2 : units;  // then counted in halves of q's last place
+}
+
 // The premise of the window: each power stays within u h(v) of the rounded product, where
 // u = 2^-64 and h(v) = v^2 (3.002 + 1.387 |log2 |v||), over the whole binary64 range.
 TEST(EscapeBound, EachSquareStaysWithinItsBound) {
@@ -114,14 +125,11 @@ TEST(EscapeBound, EachSquareStaysWithinItsBound) {
     const Working x = S::load(v);
     const Working p = S::raise_to_power(x, S::load(2.0));
     const Working q = S::mul(x, x);
-    const int ep = exponent_field(p);
-    const int eq = exponent_field(q);
-    const long double difference = std::ldexp(static_cast<long double>(p.significand), ep - eq) -
-                                   static_cast<long double>(q.significand);  // in units of q's last place
+    const double difference = units_apart(p, q);
     // u h(v) in units of q's last place 2^(eq - 63): (q / 2^(eq + 1)) (3.002 + 1.387 |log2 v|).
     const double bound =
         static_cast<double>(q.significand) * 0x1p-64 * (3.002 + 1.387 * std::fabs(std::log2(v)));
-    worst = std::max(worst, static_cast<double>(std::fabs(difference)) / bound);
+    worst = std::max(worst, difference / bound);
   }
   EXPECT_LE(worst, 1.0);
   EXPECT_GT(worst, 0.2);  // the bound is not vacuous

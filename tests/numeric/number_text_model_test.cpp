@@ -472,6 +472,12 @@ class Inputs {
 
 using soft::Uint128;
 
+Uint128 times_ten(Uint128 v) { return (v << 3) + (v << 1); }
+Uint128 remainder(Uint128 n, Uint128 d) { return soft::divide_wide(n, d).remainder; }
+double approximately(Uint128 v) {
+  return std::ldexp(static_cast<double>(soft::high_half(v)), 64) + static_cast<double>(soft::low_half(v));
+}
+
 // Doubles whose remainder after the 16th digit lies within a ten-thousandth of a unit of the places
 // where the text changes: a half, and 0.5001828, where the addend starts to carry. Here the rounding
 // of each product decides the digit. A scan walks consecutive doubles M * 2^e of one binade, keeping
@@ -490,17 +496,17 @@ void add_near_threshold_doubles(Inputs& in, std::vector<double>& values) {
     decompose(start, mantissa, e);
     Uint128 num_step = Uint128{1} << std::max(e, 0);
     Uint128 den = Uint128{1} << std::max(-e, 0);
-    for (int i = 0; i < std::max(16 - k, 0); ++i) num_step *= 10;
-    for (int i = 0; i < std::max(k - 16, 0); ++i) den *= 10;
-    num_step %= den;
+    for (int i = 0; i < std::max(16 - k, 0); ++i) num_step = times_ten(num_step);
+    for (int i = 0; i < std::max(k - 16, 0); ++i) den = times_ten(den);
+    num_step = remainder(num_step, den);
     // den < 2^76 and num_step < den here, so nothing below overflows.
     Uint128 rem = 0;
     for (std::uint64_t bit = std::uint64_t{1} << 52; bit != 0; bit >>= 1) {
-      rem = (rem * 2) % den;
-      if ((mantissa & bit) != 0) rem = (rem + num_step) % den;
+      rem = remainder(rem << 1, den);
+      if ((mantissa & bit) != 0) rem = remainder(rem + num_step, den);
     }
     for (int step = 0; step < 20000 && mantissa < (std::uint64_t{1} << 53); ++step, ++mantissa) {
-      const double r = static_cast<double>(rem) / static_cast<double>(den);
+      const double r = approximately(rem) / approximately(den);
       if (std::fabs(r - 0.5) < 1e-4 || std::fabs(r - 0.5001828) < 1e-4) {
         values.push_back(std::ldexp(static_cast<double>(mantissa), e));
       }
