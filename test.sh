@@ -2,7 +2,9 @@
 # Builds Velmyr and runs every test: the optimised build with g++ (and the web page built with
 # Emscripten, in a headless browser) and with clang, the place readers under libFuzzer, then the
 # same tests under ASan and UBSan, then the tests of the renderers and the command loop under
-# ThreadSanitizer.
+# ThreadSanitizer, then the cross builds for aarch64, riscv64 and i686: their core tests under
+# qemu-user (i686 on this processor itself), their software arithmetic against build/test's x87
+# vectors and their screens against build/test's.
 # Warnings are errors here (and in CI), not in a user's build.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -12,7 +14,7 @@ jobs=$(nproc)
 build_and_test() {
   local dir=$1
   shift
-  cmake -S . -B "build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMYR_WERROR=ON "$@" >/dev/null
+  cmake -S . -B "build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMYR_WERROR=ON -DVELMYR_TESTS=ON "$@" >/dev/null
   cmake --build "build/$dir" -j "$jobs"
   ctest --test-dir "build/$dir" --output-on-failure -j "$jobs" "${ctest_filter[@]}"
 }
@@ -30,3 +32,7 @@ build_and_test sanitize -DVELMYR_SANITIZE=ON
 # The renderers' worker threads: the frame, pool, panning and command-loop tests.
 ctest_filter=(-R '^(Renderers|Overflow|Frame|Panning|CommandLoop|ThreadSetting)')
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build_and_test tsan -DVELMYR_TSAN=ON
+ctest_filter=()
+for target in aarch64 riscv64 i686; do
+  tests/cross/check_target.sh "$target" build/test "$jobs"
+done

@@ -3,7 +3,8 @@
 # sudo otherwise; says exactly what to install when neither is possible.
 # Usage: scripts/install-deps.sh run|web|test
 #   run: the desktop program; web: the web page (Emscripten, and Python to serve it); test: both, the
-#   test libraries and tools, Chromium, and the browser test's npm packages (tests/web, npm ci).
+#   test libraries and tools, Chromium, the cross compilers and qemu-user of the cross builds, and the
+#   browser test's npm packages (tests/web, npm ci).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,8 @@ case "$set_name" in
   web) packages=("${web[@]}") ;;
   test)
     packages=("${desktop[@]}" "${web[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libx11-dev
-              xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils man-db groff-base chromium)
+              xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils man-db groff-base chromium
+              g++-aarch64-linux-gnu g++-riscv64-linux-gnu g++-i686-linux-gnu qemu-user-static)
     ;;
   *)
     echo "usage: $0 run|web|test" >&2

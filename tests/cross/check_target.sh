@@ -48,13 +48,17 @@ cmake -S . -B "$build" -G Ninja --toolchain "cmake/toolchains/$target.cmake" -DC
 cmake --build "$build" -j "$jobs"
 
 echo "velmyr: $target: the core's tests and the arithmetic vectors under $qemu"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Under an emulator the two tests of the render pool's worker counts take minutes; they exercise the
+# threads, not the processor's arithmetic, and the x86-64 builds run them.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" \
+  -E '^FrameTest\.(AKeyLeavesTheScreenOfAOneThreadRenderWithAnyNumberOfWorkers|EveryNumberOfWorkersDrawsTheSamePicture)$'
+
 
 # The key sequences: each argument one step, its keys typed together (at most the 15 the type-ahead
 # holds), "--last" to keep only the final screen of a long one.
 repeat() {  # repeat COUNT TEXT: COUNT arguments, each TEXT
   local i
-  for ((i = 0; i < $1; ++i)) printf '%s\n' "$2"
+  for ((i = 0; i < $1; ++i)); do printf '%s\n' "$2"; done
 }
 sequences=(start zoom_in zoom_out pans limits mixed ignored_keys limit_high limit_low deep_zoom
            zoom_out_overflow zoom_in_overflow)

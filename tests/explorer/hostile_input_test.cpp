@@ -37,8 +37,12 @@ namespace {
 
 using screen::KeyEvent;
 
-// Sanitized builds run fewer sessions, streams and soak passes.
-constexpr int kScale = VELMYR_TEST_UNDER_ASAN ? 4 : 1;
+// Sanitized builds and builds run under an emulator (a cross build's qemu-user) run fewer sessions,
+// streams and soak passes.
+#ifndef VELMYR_TEST_EMULATED
+#define VELMYR_TEST_EMULATED 0
+#endif
+constexpr int kScale = VELMYR_TEST_UNDER_ASAN || VELMYR_TEST_EMULATED ? 4 : 1;
 
 // Halving and doubling are exact in binary64, so zoom x step keeps the value it starts with (the
 // initial step is the binary32 value nearest 0.02, so that value is a little below 2).
