@@ -167,7 +167,7 @@ class ArithmeticVectors : public testing::ArithmeticTest {
       case Operation::round_to_int32:
         return outcome_of([&] { return B::round_to_int32(value(r.a)); });
       case Operation::escaped:
-        return outcome_of([&] { return static_cast<std::int32_t>(B::escaped(da, db)); });
+        return outcome_of([&] { return static_cast<std::int32_t>(escaped_with<B>(da, db)); });
       case Operation::number_text:
         break;
     }
