@@ -95,13 +95,15 @@ TEST_F(PlaceStartTest, RoundTripOfRandomKeyWalks) {
     for (int walk = 0; walk < 4; ++walk) {
       std::string typed;
       const bool deep = walk % 2 == 1;
-      if (deep) typed += std::string(30 + rng() % 25, '+');
+      if (deep) typed += std::string(static_cast<std::size_t>(30 + rng() % 25), '+');
       for (int i = 0; i < 40; ++i) {
-        const char key = keys[rng() % keys.size()];
+        const char key = keys[static_cast<std::size_t>(rng() % keys.size())];
         // Pans and limit keys come in runs, so that the centre wanders off the grid of steps and the
         // limit far from the start's.
         typed +=
-            std::string(key == '+' || key == '-' ? 1 : 1 + rng() % (key == '.' || key == ',' ? 6 : 12), key);
+            std::string(static_cast<std::size_t>(
+                            key == '+' || key == '-' ? 1 : 1 + rng() % (key == '.' || key == ',' ? 6 : 12)),
+                        key);
       }
       typed += rng() % 2 ? ".," : "+-";
       int limit = 15, highest = 15;
