@@ -36,7 +36,8 @@ Product256 multiply(Uint128 a, Uint128 b) {
   const Uint128 p10 = multiply_wide(high_half(a), low_half(b));
   const Uint128 p11 = multiply_wide(high_half(a), high_half(b));
   const Uint128 middle = Uint128{high_half(p00)} + low_half(p01) + low_half(p10);
-  return {p11 + high_half(p01) + high_half(p10) + high_half(middle), from_halves(low_half(middle), low_half(p00))};
+  return {p11 + high_half(p01) + high_half(p10) + high_half(middle),
+          from_halves(low_half(middle), low_half(p00))};
 }
 
 // floor(a x b / 2^128).

@@ -93,7 +93,8 @@ Working divide(FaultFlags& flags, Working a, Working b) {
   // quotient word has its top bit set leaves a remainder below the divisor; a second division of
   // that remainder gives the next 64 bits, and what remains is sticky.
   const bool at_least = x.sig >= y.sig;
-  const WideDivision<Uint128> first = divide_wide(static_cast<Uint128>(x.sig) << (at_least ? 63 : 64), Uint128{y.sig});
+  const WideDivision<Uint128> first =
+      divide_wide(static_cast<Uint128>(x.sig) << (at_least ? 63 : 64), Uint128{y.sig});
   const WideDivision<Uint128> second = divide_wide(first.remainder << 64, Uint128{y.sig});
   const std::uint64_t next = low_half(second.quotient) | (second.remainder != 0 ? 1 : 0);
   const std::int32_t exponent = x.exponent - y.exponent + kExponentBias - (at_least ? 0 : 1);

@@ -165,7 +165,8 @@ constexpr WordDivision divide_by_word_portable(std::uint64_t high, std::uint64_t
 }
 
 // divide_by_word_portable with the processor's own 128 / 64-bit division where it has one.
-[[gnu::always_inline]] inline WordDivision divide_by_word(std::uint64_t high, std::uint64_t low, std::uint64_t d) {
+[[gnu::always_inline]] inline WordDivision divide_by_word(std::uint64_t high, std::uint64_t low,
+                                                          std::uint64_t d) {
 #if defined(__x86_64__)
   std::uint64_t quotient, remainder;
   __asm__("divq %[d]" : "=a"(quotient), "=d"(remainder) : [d] "rm"(d), "a"(low), "d"(high));

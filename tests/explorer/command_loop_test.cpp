@@ -26,7 +26,8 @@ int model_escape_count(int c, int r, const ViewState& v) {
   double zr = c_re, zi = c_im;
   for (int k = 1;; ++k) {
     const double t = zr;
-    zr = S::store(S::add(S::sub(S::mul(S::load(zr), S::load(zr)), S::mul(S::load(zi), S::load(zi))), S::load(c_re)));
+    zr = S::store(
+        S::add(S::sub(S::mul(S::load(zr), S::load(zr)), S::mul(S::load(zi), S::load(zi))), S::load(c_re)));
     zi = S::store(S::add(S::mul(S::mul(S::load(t), S::load(zi)), S::load(2.0)), S::load(c_im)));
     const S::Value sum = S::add(S::mul(S::load(zr), S::load(zr)), S::mul(S::load(zi), S::load(zi)));
     if (S::compare_reals(sum, S::load(4.0)) != numeric::Ordering::less || k == v.limit + 1) return k;
@@ -108,7 +109,8 @@ TEST_F(CommandLoopTest, CommandEffects) {
 
 TEST_F(CommandLoopTest, LimitIsHeldAtItsBoundsAndStillReRenders) {
   // Each "." but the last comes with a key that stops its render at once.
-  for (int i = 0; i < 299; ++i) backend.script.push_back({screen::KeyEvent{'.', 0x34}, screen::KeyEvent{'x', 0x2D}});
+  for (int i = 0; i < 299; ++i)
+    backend.script.push_back({screen::KeyEvent{'.', 0x34}, screen::KeyEvent{'x', 0x2D}});
   backend.type(".");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(view_state().limit, 254);
@@ -116,7 +118,8 @@ TEST_F(CommandLoopTest, LimitIsHeldAtItsBoundsAndStillReRenders) {
 
   start_afresh();
   backend.script.clear();
-  for (int i = 0; i < 19; ++i) backend.script.push_back({screen::KeyEvent{',', 0x33}, screen::KeyEvent{'x', 0x2D}});
+  for (int i = 0; i < 19; ++i)
+    backend.script.push_back({screen::KeyEvent{',', 0x33}, screen::KeyEvent{'x', 0x2D}});
   backend.type(",");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(view_state().limit, 1);

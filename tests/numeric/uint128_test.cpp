@@ -3,13 +3,13 @@
 // division. Each is checked against a reference of its own (shift-and-add products, and q x d + r = n
 // with r < d for quotients) on every host, and against the compiler's 128-bit type where there is one.
 
+#include "numeric/uint128.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include "numeric/uint128.h"
 
 namespace velmyr::numeric::soft {
 namespace {
@@ -80,8 +80,8 @@ TEST(WideMultiply, IsTheFullProductAtTheEdgesAndOverGeneratedWords) {
 // n / d by the one division, on the portable type and on the host's, both against q x d + r = n.
 void expect_quotient(P n, P d) {
   const WideDivision<P> got = divide_wide<P>(n, d);
-  ASSERT_LT(got.remainder, d) << std::hex << high_half(n) << ":" << low_half(n) << " / " << high_half(d) << ":"
-                              << low_half(d);
+  ASSERT_LT(got.remainder, d) << std::hex << high_half(n) << ":" << low_half(n) << " / " << high_half(d)
+                              << ":" << low_half(d);
   ASSERT_EQ(reference_product_low(got.quotient, d) + got.remainder, n)
       << std::hex << high_half(n) << ":" << low_half(n) << " / " << high_half(d) << ":" << low_half(d);
   // q x d must not wrap: with d >= 2^64 the quotient fits one word.
@@ -101,7 +101,7 @@ TEST(WideDivide, QuotientAndRemainderAtTheEdges) {
     for (const std::uint64_t nl : kEdgeWords) {
       for (const std::uint64_t d : kEdgeWords) {
         if (d == 0) continue;
-        expect_quotient(P::from_halves(nh, nl), P{d});             // a one-word divisor
+        expect_quotient(P::from_halves(nh, nl), P{d});                   // a one-word divisor
         expect_quotient(P::from_halves(nh, nl), P::from_halves(d, nl));  // a two-word divisor
         expect_quotient(P::from_halves(nh, nl), P::from_halves(d, 0));
       }
@@ -141,15 +141,19 @@ TEST(PortableUint128, SumsDifferencesShiftsAndOrderAreThoseOf128BitIntegers) {
   std::mt19937_64 rng(14);
   for (int i = 0; i < 100'000; ++i) {
     const P a = P::from_halves(generated_word(rng, i), generated_word(rng, i + 1));
-    const P b = P::from_halves((i & 3) == 0 ? high_half(a) : generated_word(rng, i + 2), generated_word(rng, i + 3));
+    const P b =
+        P::from_halves((i & 3) == 0 ? high_half(a) : generated_word(rng, i + 2), generated_word(rng, i + 3));
     const int count = static_cast<int>(rng() % 128);
     ASSERT_EQ(a + b - b, a);
     ASSERT_EQ((a << count) >> count, a & (P::from_halves(~0ull, ~0ull) >> count));
-    ASSERT_EQ(a < b, high_half(a) < high_half(b) || (high_half(a) == high_half(b) && low_half(a) < low_half(b)));
+    ASSERT_EQ(a < b,
+              high_half(a) < high_half(b) || (high_half(a) == high_half(b) && low_half(a) < low_half(b)));
 #if defined(__SIZEOF_INT128__)
     const NativeUint128 na = from_halves<NativeUint128>(high_half(a), low_half(a));
     const NativeUint128 nb = from_halves<NativeUint128>(high_half(b), low_half(b));
-    const auto same = [](P p, NativeUint128 n) { return high_half(p) == high_half(n) && low_half(p) == low_half(n); };
+    const auto same = [](P p, NativeUint128 n) {
+      return high_half(p) == high_half(n) && low_half(p) == low_half(n);
+    };
     ASSERT_TRUE(same(a + b, na + nb));
     ASSERT_TRUE(same(a - b, na - nb));
     ASSERT_TRUE(same(a << count, na << count));

@@ -38,19 +38,19 @@ enum class Operation : std::uint8_t {
   subtract,
   multiply,
   divide,
-  store,          // a working value to binary64
-  multiply_store, // a product rounded to 64 bits, then to 53: the double rounding of every store
+  store,           // a working value to binary64
+  multiply_store,  // a product rounded to 64 bits, then to 53: the double rounding of every store
   add_store,
-  power,          // raise_to_power
+  power,  // raise_to_power
   compare,
   truncate,
   round_to_int32,
-  escaped,        // the pixel rule's escape test on two binary64 values
-  number_text,    // the string form of a binary64 value
+  escaped,      // the pixel rule's escape test on two binary64 values
+  number_text,  // the string form of a binary64 value
 };
 constexpr std::array<const char*, 13> kOperationNames = {
-    "add",  "subtract", "multiply", "divide",         "store",   "multiply then store", "add then store",
-    "power", "compare", "truncate", "round to int32", "escaped", "number text"};
+    "add",   "subtract", "multiply", "divide",         "store",   "multiply then store", "add then store",
+    "power", "compare",  "truncate", "round to int32", "escaped", "number text"};
 
 // How many cases of each operation the file holds: together a few million, weighted to where
 // rounding decisions are made; the power rule and number text are slower, so fewer.
@@ -125,7 +125,8 @@ class Reader {
       return 0;
     }
     std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_++])) << (8 * i);
+    for (int i = 0; i < bytes; ++i)
+      v |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_++])) << (8 * i);
     return v;
   }
   std::string bytes_;
@@ -182,20 +183,22 @@ class ArithmeticVectors : public testing::ArithmeticTest {
       case Operation::power:
         if (source.below(4) != 0) {
           // The pixel rule's squares: y = 2, x a stored value, mostly around the escape bound.
-          const double x = source.below(2) == 0 ? static_cast<double>(source.bits() >> 11) * 0x1p-51
-                                                : source.binary64();
+          const double x =
+              source.below(2) == 0 ? static_cast<double>(source.bits() >> 11) * 0x1p-51 : source.binary64();
           r.a = soft::load_binary64(x);
           r.b = soft::load_binary64(2.0);
         } else {
           r.a = source.next();
-          r.b = source.below(2) == 0 ? source.next() : soft::load_binary64(static_cast<double>(source.below(9) - 4));
+          r.b = source.below(2) == 0 ? source.next()
+                                     : soft::load_binary64(static_cast<double>(source.below(9) - 4));
         }
         break;
       case Operation::escaped: {
         const double x = static_cast<double>(source.bits() >> 11) * 0x1p-52;  // [0, 2)
         const double y = source.below(2) == 0 ? std::sqrt(4.0 - x * x) : source.binary64();
         const auto nudged = [&](double d) {
-          return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) + static_cast<std::uint64_t>(source.below(9)) - 4);
+          return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) +
+                                       static_cast<std::uint64_t>(source.below(9)) - 4);
         };
         r.a = Working{std::bit_cast<std::uint64_t>(source.below(2) == 0 ? -x : x), 0};
         r.b = Working{std::bit_cast<std::uint64_t>(nudged(y)), 0};
