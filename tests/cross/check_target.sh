@@ -74,8 +74,10 @@ steps_of() {
     limit_high) echo --last && repeat 20 ............... ;;
     limit_low) echo --last && repeat 3 ,,,,,,,,,,,,,,, ;;
     deep_zoom) echo --last && repeat 40 + && printf '%s\n' 6 8 . 4 5 ;;
-    zoom_out_overflow) echo --last && repeat 70 --------------- ;;
-    zoom_in_overflow) echo --last && repeat 140 +++++++++++++++ ;;
+    # Each "x" stops the drawing its zoom started and is thrown away, so that the many presses to
+    # an overflow draw nothing but each drawing's first pixel: 511 presses of "-", 1022 of "+".
+    zoom_out_overflow) echo --last && repeat 73 -x-x-x-x-x-x-x ;;
+    zoom_in_overflow) echo --last && repeat 146 +x+x+x+x+x+x+x ;;
   esac
 }
 
