@@ -127,9 +127,11 @@ for (const mode of modes) {
         const historyLength = await tab.evaluate(() => history.length);
         const keys = [...Array(deep).fill('+'), ...walkOf(seed, 30)];
         const seen = new Set();
+        // Each press is settled when it returns, so its place is told; the address takes it within
+        // its interval, however fast the page drew.
         for (const key of keys) {
           await driver.press(key);
-          seen.add(await fragmentOf());
+          seen.add(await currentFragment());
         }
         assert.ok(seen.size > 10, 'the address changed with the keys');
         // Keys faster than the address is replaced (pans take a few milliseconds each): it ends with
