@@ -15,6 +15,7 @@
 #include "explorer/place_png.h"
 #include "explorer/place_text.h"
 #include "frontend/sdl/e2e/reference_picture.h"
+#include "frontend/sdl/e2e/x_server_suite.h"
 #include "frontend/sdl/e2e/x_session.h"
 
 namespace velmyr::e2e {
@@ -51,19 +52,11 @@ std::string small_png(const std::string& keyword = {}, const std::string& text =
   return png;
 }
 
-class PlacesTest : public ::testing::Test {
+class PlacesTest : public XServerSuite {
  protected:
-  static void SetUpTestSuite() { server_ = new XServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    if (!server_->running()) {
-      if (std::getenv("CI") != nullptr) FAIL() << server_->failure();
-      GTEST_SKIP() << server_->failure();
-    }
+    XServerSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     dir_ = std::filesystem::temp_directory_path() /
            ("velmyr-places-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -78,11 +71,8 @@ class PlacesTest : public ::testing::Test {
     return std::make_unique<ProgramUnderTest>(server_->name(), how);
   }
 
-  static XServer* server_;
   std::filesystem::path dir_;
 };
-
-XServer* PlacesTest::server_ = nullptr;
 
 // Each refusal: one line on standard error, exit status 2, nothing on the terminal, no window.
 TEST_F(PlacesTest, RefusalsSayWhatIsWrongAndEndWithStatusTwo) {

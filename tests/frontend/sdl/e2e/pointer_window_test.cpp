@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/sdl/e2e/reference_picture.h"
+#include "frontend/sdl/e2e/x_server_suite.h"
 #include "frontend/sdl/e2e/x_session.h"
 
 namespace velmyr::e2e {
@@ -34,28 +35,10 @@ void add_keys_for(int c, int r, std::vector<Key>& keys) {
   for (int i = 0; i < std::abs(r - 100); ++i) keys.push_back(r > 100 ? Key{'5', "5"} : Key{'8', "8"});
 }
 
-class PointerWindowTest : public ::testing::Test {
+class PointerWindowTest : public XServerSuite {
  protected:
   // Large enough for a window at scale 4 (1280 x 800) and a resized one.
-  static void SetUpTestSuite() { server_ = new XServer("1600x1000x24"); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (!server_->running()) {
-      if (std::getenv("CI") != nullptr) FAIL() << server_->failure();
-      GTEST_SKIP() << server_->failure();
-    }
-  }
-
-  void start(int scale) {
-    program_ = std::make_unique<ProgramUnderTest>(
-        server_->name(), std::vector<std::string>{"VELMYR_SCALE=" + std::to_string(scale)});
-    window_ = find_window(server_->display(), "Velmyr", 20000);
-    ASSERT_NE(window_, 0u) << "no window appeared" << program_->outputs();
-  }
+  static void SetUpTestSuite() { start_server("1600x1000x24"); }
 
   // Waits until the window of width x height shows `expected` at `at`, black around it.
   void expect_window_shows(const std::vector<Rgb>& expected, int width, int height, const std::string& what) {
@@ -91,17 +74,9 @@ class PointerWindowTest : public ::testing::Test {
 
   void end_with_escape() {
     press_key(server_->name(), window_, "Escape");
-    const std::optional<int> code = program_->wait_exit(10000);
-    ASSERT_TRUE(code.has_value()) << "the program did not end" << program_->outputs();
-    EXPECT_EQ(*code, 0) << program_->outputs();
+    expect_orderly_end();
   }
-
-  static XServer* server_;
-  std::unique_ptr<ProgramUnderTest> program_;
-  Window window_ = 0;
 };
-
-XServer* PointerWindowTest::server_ = nullptr;
 
 TEST_F(PointerWindowTest, ClicksAndTheWheelAtEveryScaleAreTheirKeys) {
   std::mt19937 rng{22};

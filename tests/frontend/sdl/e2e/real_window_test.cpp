@@ -11,33 +11,14 @@
 #include <vector>
 
 #include "frontend/sdl/e2e/reference_picture.h"
+#include "frontend/sdl/e2e/x_server_suite.h"
 #include "frontend/sdl/e2e/x_session.h"
 
 namespace velmyr::e2e {
 namespace {
 
-class RealWindowTest : public ::testing::Test {
+class RealWindowTest : public XServerSuite {
  protected:
-  static void SetUpTestSuite() { server_ = new XServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (!server_->running()) {
-      if (std::getenv("CI") != nullptr) FAIL() << server_->failure();
-      GTEST_SKIP() << server_->failure();
-    }
-  }
-
-  void start(int scale = 1) {
-    program_ = std::make_unique<ProgramUnderTest>(
-        server_->name(), std::vector<std::string>{"VELMYR_SCALE=" + std::to_string(scale)});
-    window_ = find_window(server_->display(), "Velmyr", 20000);
-    ASSERT_NE(window_, 0u) << "no window appeared" << program_->outputs();
-  }
-
   // Waits until the window shows exactly `expected` (at the given scale); reports the difference if
   // it never does.
   void expect_window_shows(const std::vector<Rgb>& expected, int scale = 1) {
@@ -55,18 +36,7 @@ class RealWindowTest : public ::testing::Test {
     expect_window_shows(reference_picture(keys));
   }
 
-  void expect_orderly_end() {
-    const std::optional<int> code = program_->wait_exit(10000);
-    ASSERT_TRUE(code.has_value()) << "the program did not end" << program_->outputs();
-    EXPECT_EQ(*code, 0) << program_->outputs();
-  }
-
-  static XServer* server_;
-  std::unique_ptr<ProgramUnderTest> program_;
-  Window window_ = 0;
 };
-
-XServer* RealWindowTest::server_ = nullptr;
 
 TEST_F(RealWindowTest, StartPictureThenEscape) {
   start();
