@@ -48,10 +48,11 @@ cmake -S . -B "$build" -G Ninja --toolchain "cmake/toolchains/$target.cmake" -DC
 cmake --build "$build" -j "$jobs"
 
 echo "velmyr: $target: the core's tests and the arithmetic vectors under $qemu"
-# Under an emulator the two tests of the render pool's worker counts take minutes; they exercise the
-# threads, not the processor's arithmetic, and the x86-64 builds run them.
+# Under an emulator the two tests of the render pool's worker counts and the places' random key walks
+# take up to ten minutes each on a busy machine; they exercise the threads and the places' round trip,
+# not the processor's arithmetic (the vectors and the screens below do), and the x86-64 builds run them.
 ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-  -E '^FrameTest\.(AKeyLeavesTheScreenOfAOneThreadRenderWithAnyNumberOfWorkers|EveryNumberOfWorkersDrawsTheSamePicture)$'
+  -E '^(FrameTest\.(AKeyLeavesTheScreenOfAOneThreadRenderWithAnyNumberOfWorkers|EveryNumberOfWorkersDrawsTheSamePicture)|PlaceStartTest\.RoundTripOfRandomKeyWalks)$'
 
 
 # The key sequences: each argument one step, its keys typed together (at most the 15 the type-ahead
