@@ -59,9 +59,10 @@ void work_on_frame(RenderPool& pool, std::uint64_t generation, const ViewState& 
     std::copy_n(counts.begin(), where.count,
                 pool.counts[static_cast<std::size_t>(where.row)].begin() + where.column);
     // The mark is seen after the counts; and either this thread sees the explorer's thread waiting
-    // for the piece or that thread sees the mark before it sleeps (both sides are sequentially
-    // consistent).
-    pool.ready[static_cast<std::size_t>(piece)].store(generation, std::memory_order_seq_cst);
+    // for the piece or that thread sees the mark before it sleeps. Each side writes with an exchange,
+    // not a store: a release store may pass the load behind it under an emulator (qemu-user runs
+    // 64-bit Arm's on x86-64 so), while a read-modify-write holds it back everywhere.
+    pool.ready[static_cast<std::size_t>(piece)].exchange(generation, std::memory_order_seq_cst);
     if (pool.awaited_piece.load(std::memory_order_seq_cst) == piece) {
       const std::lock_guard lock(pool.mutex);
       pool.piece_done.notify_one();
@@ -185,7 +186,7 @@ const std::uint8_t* counts_of_piece(int piece, std::array<std::uint8_t, kPicture
     std::this_thread::yield();
   }
   std::unique_lock lock(pool.mutex);
-  pool.awaited_piece.store(piece, std::memory_order_seq_cst);
+  pool.awaited_piece.exchange(piece, std::memory_order_seq_cst);  // an exchange, as the worker's mark
   while (pool.ready[index].load(std::memory_order_seq_cst) != generation) pool.piece_done.wait(lock);
   pool.awaited_piece.store(-1, std::memory_order_relaxed);
   return pooled;
