@@ -44,16 +44,15 @@ fi
 build=build/cross-$target
 echo "velmyr: $target: building in $build"
 cmake -S . -B "$build" -G Ninja --toolchain "cmake/toolchains/$target.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="${VELMYR_TEST_FLAGS:--O2 -g -DNDEBUG}" \
   -DVELMYR_WERROR=ON -DVELMYR_TESTS=ON -DVELMYR_ARITHMETIC_VECTORS="$reference/arithmetic_vectors.bin" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 echo "velmyr: $target: the core's tests and the arithmetic vectors under $qemu"
-# Under an emulator the two tests of the render pool's worker counts and the places' random key walks
-# take up to ten minutes each on a busy machine; they exercise the threads and the places' round trip,
-# not the processor's arithmetic (the vectors and the screens below do), and the x86-64 builds run them.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-  -E '^(FrameTest\.(AKeyLeavesTheScreenOfAOneThreadRenderWithAnyNumberOfWorkers|EveryNumberOfWorkersDrawsTheSamePicture)|PlaceStartTest\.RoundTripOfRandomKeyWalks)$'
-
+# The places' random key walks draw hundreds of whole pictures, minutes of work under an emulator;
+# they check the places' round trip, not the processor's arithmetic (the vectors and the screens below
+# do), and the x86-64 builds run them.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -E '^PlaceStartTest\.RoundTripOfRandomKeyWalks$'
 
 # The key sequences: each argument one step, its keys typed together (at most the 15 the type-ahead
 # holds), "--last" to keep only the final screen of a long one.
@@ -88,8 +87,11 @@ mkdir -p "$screens"
 mismatches=0
 for name in "${sequences[@]}"; do
   mapfile -t steps < <(steps_of "$name")
-  "$reference/velmyr_native_screens" "$screens/$name.x86-64" "${steps[@]}" >/dev/null
-  "${runner[@]}" "$build/velmyr_native_screens" "$screens/$name.$target" "${steps[@]}" >/dev/null
+  # Each takes seconds; one that has not ended in five minutes has hung, and says so.
+  timeout 300 "$reference/velmyr_native_screens" "$screens/$name.x86-64" "${steps[@]}" >/dev/null ||
+    fail "the x86-64 screens of '$name' did not come (status $?)"
+  timeout 300 "${runner[@]}" "$build/velmyr_native_screens" "$screens/$name.$target" "${steps[@]}" >/dev/null ||
+    fail "the screens of '$name' did not come under $qemu (status $?)"
   if ! cmp -s "$screens/$name.x86-64" "$screens/$name.$target"; then
     echo "velmyr: $target: the screens of '$name' differ from x86-64's: $(cmp "$screens/$name.x86-64" "$screens/$name.$target" 2>&1 | head -1)" >&2
     mismatches=$((mismatches + 1))

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/../.."
 seconds=${VELMYR_FUZZ_SECONDS:-25}
-CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMYR_WERROR=ON \
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="${VELMYR_TEST_FLAGS:--O2 -g -DNDEBUG}" -DVELMYR_WERROR=ON \
   -DVELMYR_TESTS=OFF -DVELMYR_BENCHMARKS=OFF -DVELMYR_FUZZERS=ON >/dev/null
 cmake --build build/fuzz -j "${VELMYR_JOBS:-$(nproc)}" --target velmyr_fuzz_place_text velmyr_fuzz_place_png \
   velmyr_fuzz_seeds
@@ -17,13 +18,26 @@ cp tests/fuzz/seeds/place_text/* "$work/text/"
 build/fuzz/velmyr_fuzz_seeds "$work/png"
 cp tests/fuzz/seeds/place_text/* "$work/png/"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-for target in place_text place_png; do
-  echo "velmyr: fuzzing the ${target/_/ } reader for $seconds s"
+# The two fuzzers run side by side, each on one core.
+fuzz() {  # fuzz TARGET: its statistics, or its whole log and a failing status
+  local target=$1
   # An input that fails is kept in build/fuzz/ (crash-..., timeout-...), and the whole log is shown.
   if ! build/fuzz/velmyr_fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$PWD/build/fuzz/" "$work/${target#place_}" >"$work/$target.log" 2>&1; then
     cat "$work/$target.log"
-    exit 1
+    return 1
   fi
+}
+echo "velmyr: fuzzing the place text reader and the PNG place reader for $seconds s"
+fuzz place_text &
+text_fuzzer=$!
+fuzz place_png &
+png_fuzzer=$!
+status=0
+wait "$text_fuzzer" || status=1
+wait "$png_fuzzer" || status=1
+[ "$status" -eq 0 ] || exit 1
+for target in place_text place_png; do
+  echo "velmyr: the ${target/_/ } reader:"
   grep '^stat::number_of_executed_units\|^stat::new_units_added' "$work/$target.log"
 done
