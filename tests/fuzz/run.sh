@@ -19,7 +19,7 @@ build/fuzz/velmyr_fuzz_seeds "$work/png"
 cp tests/fuzz/seeds/place_text/* "$work/png/"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The two fuzzers run side by side, each on one core.
-fuzz() {  # fuzz TARGET: its statistics, or its whole log and a failing status
+fuzz() {  # fuzz TARGET: runs it into its own log; on a find, shows that log and fails
   local target=$1
   # An input that fails is kept in build/fuzz/ (crash-..., timeout-...), and the whole log is shown.
   if ! build/fuzz/velmyr_fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

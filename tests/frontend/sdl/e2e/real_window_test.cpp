@@ -35,7 +35,6 @@ class RealWindowTest : public XServerSuite {
     keys.push_back(key);
     expect_window_shows(reference_picture(keys));
   }
-
 };
 
 TEST_F(RealWindowTest, StartPictureThenEscape) {
