@@ -1,8 +1,9 @@
 // The worst frame in the browser: limit 254 at centre -0.2 + 0i with step 2^-9, where every pixel lies
 // inside the set (40,000 x 255 orbit updates), rendered by the page's own display, which hands the
 // browser its turn as in a run. The page reads the times from window.velmyrFrameBench. On a cross-origin
-// isolated page the workers are the render pool's threads, as many as ?VELMYR_THREADS= says (all
-// the page makes when it is not given); otherwise everything runs on the browser's thread.
+// isolated page the workers are the browser's thread and the render pool's threads, as many in all as
+// ?VELMYR_THREADS= says (all the page makes when it is not given); otherwise everything runs on the
+// browser's thread.
 
 #include <emscripten.h>
 
@@ -59,6 +60,6 @@ int main() {
     explorer::render_frame();
     report_frame(frame, frontend::web::page_now_ms() - start_ms);
   }
-  report_done(explorer::render_workers() > 1 ? explorer::start_render_workers() : 1);
+  report_done(explorer::render_workers() > 1 ? explorer::start_render_workers() + 1 : 1);
   return 0;
 }

@@ -10,9 +10,11 @@ namespace velmyr::explorer {
 namespace {
 
 // How many times a thread with nothing to do looks again, giving way to other threads between
-// looks, before it sleeps: about as long as the gap between frames drawn back to back, and far below
-// what a frame costs, so that a waiting thread wakes at once without keeping a processor.
-constexpr int kLooksBeforeSleeping = 64;
+// looks, before it sleeps: about 0.7 ms here, longer than the last pieces of a frame take and the
+// gap to a frame drawn right after it, so that a worker starts on that frame at once, and the
+// explorer's thread finishes one as soon as its last piece is in; a woken thread can wait for a
+// processor far longer.
+constexpr int kLooksBeforeSleeping = 512;
 
 std::uint64_t generation_of(std::uint64_t claim) { return claim >> RenderPool::kPieceBits; }
 int piece_of(std::uint64_t claim) { return static_cast<int>(claim & RenderPool::kPieceMask); }
@@ -37,13 +39,27 @@ bool take_piece(RenderPool& pool, std::uint64_t generation, int& piece) {
 }
 
 template <class Cancelled>
-bool compute_piece(const ViewState& view, const numeric::ArithmeticState& arithmetic, int piece,
+bool compute_piece_into(const ViewState& view, const numeric::ArithmeticState& arithmetic, int piece,
                    std::uint8_t* counts, Cancelled&& cancelled) {
   const FramePiece where = frame_piece(piece);
   return numeric::with_backend(arithmetic.backend, [&](auto b) {
     return escape_counts_of_run<decltype(b)>(view, PixelRun{where.column, where.row, 1, 0, where.count},
                                              counts, cancelled, arithmetic.lanes);
   });
+}
+
+// Piece `piece` of frame `generation`, computed into `counts` and handed over: copied into the
+// pool's counts and marked ready. False when the frame ended before it was done.
+template <class Cancelled>
+bool compute_piece(RenderPool& pool, std::uint64_t generation, const ViewState& view,
+                   const numeric::ArithmeticState& arithmetic, int piece,
+                   std::array<std::uint8_t, kPictureColumns>& counts, Cancelled&& cancelled) {
+  if (!compute_piece_into(view, arithmetic, piece, counts.data(), cancelled)) return false;
+  const FramePiece where = frame_piece(piece);
+  std::copy_n(counts.begin(), where.count, pool.counts[static_cast<std::size_t>(where.row)].begin() + where.column);
+  // The mark is seen after the counts.
+  pool.ready[static_cast<std::size_t>(piece)].exchange(generation, std::memory_order_seq_cst);
+  return true;
 }
 
 // The pieces of frame `generation` that this worker takes, computed until none is left or the frame
@@ -54,15 +70,11 @@ void work_on_frame(RenderPool& pool, std::uint64_t generation, const ViewState& 
   const auto cancelled = [&] { return pool.live_generation.load(std::memory_order_relaxed) != generation; };
   int piece = 0;
   while (take_piece(pool, generation, piece)) {
-    if (!compute_piece(view, arithmetic, piece, counts.data(), cancelled)) return;
-    const FramePiece where = frame_piece(piece);
-    std::copy_n(counts.begin(), where.count,
-                pool.counts[static_cast<std::size_t>(where.row)].begin() + where.column);
-    // The mark is seen after the counts; and either this thread sees the explorer's thread waiting
-    // for the piece or that thread sees the mark before it sleeps. Each side writes with an exchange,
-    // not a store: a release store may pass the load behind it under an emulator (qemu-user runs
-    // 64-bit Arm's on x86-64 so), while a read-modify-write holds it back everywhere.
-    pool.ready[static_cast<std::size_t>(piece)].exchange(generation, std::memory_order_seq_cst);
+    if (!compute_piece(pool, generation, view, arithmetic, piece, counts, cancelled)) return;
+    // Either this thread sees the explorer's thread waiting for the piece or that thread sees the
+    // ready mark before it sleeps. Each side writes with an exchange, not a store: a release store
+    // may pass the load behind it under an emulator (qemu-user runs 64-bit Arm's on x86-64 so), while
+    // a read-modify-write holds it back everywhere.
     if (pool.awaited_piece.load(std::memory_order_seq_cst) == piece) {
       const std::lock_guard lock(pool.mutex);
       pool.piece_done.notify_one();
@@ -134,13 +146,14 @@ int start_render_workers() {
   RenderPool& pool = render_pool();
   if (pool.wanted_workers > 1 && pool.workers.empty()) {
     try {
-      for (int i = 0; i < pool.wanted_workers; ++i) {
+      // The explorer's thread is one of the workers.
+      for (int i = 1; i < pool.wanted_workers; ++i) {
         pool.workers.emplace_back([&pool] { work(pool); });
       }
     } catch (const std::system_error&) {
       // Fewer threads than asked for still share the work; none leaves it to the explorer's thread
       // from now on, as one worker does.
-      pool.wanted_workers = std::max(1, static_cast<int>(pool.workers.size()));
+      pool.wanted_workers = static_cast<int>(pool.workers.size()) + 1;
     }
   }
   return static_cast<int>(pool.workers.size());
@@ -171,18 +184,21 @@ const std::uint8_t* counts_of_piece(int piece, std::array<std::uint8_t, kPicture
   // The frame in flight is this thread's, so its generation and view stay as they are meanwhile.
   const std::uint64_t generation = pool.generation;
   const auto ready = [&] { return pool.ready[index].load(std::memory_order_acquire) == generation; };
-  const auto take_it_here = [&] {
-    std::uint64_t claim = claim_of(generation, piece);
-    return pool.claim.compare_exchange_strong(claim, claim + 1, std::memory_order_relaxed);
-  };
   const FramePiece where = frame_piece(piece);
   const std::uint8_t* const pooled = pool.counts[static_cast<std::size_t>(where.row)].data() + where.column;
-  for (int look = 0; look < kLooksBeforeSleeping; ++look) {
-    if (ready()) return pooled;
-    if (take_it_here()) {
-      compute_piece(pool.view, pool.arithmetic, piece, own.data(), [] { return false; });
+  // While the piece is not ready, this thread works as the others do, on the next piece nobody has
+  // taken: this piece itself, or one further on (the next key check waits for that one).
+  int untaken = 0;
+  while (!ready() && take_piece(pool, generation, untaken)) {
+    if (untaken == piece) {
+      compute_piece_into(pool.view, pool.arithmetic, piece, own.data(), [] { return false; });
       return own.data();
     }
+    compute_piece(pool, generation, pool.view, pool.arithmetic, untaken, own, [] { return false; });
+  }
+  // Every piece is taken: this one is in work.
+  for (int look = 0; look < kLooksBeforeSleeping; ++look) {
+    if (ready()) return pooled;
     std::this_thread::yield();
   }
   std::unique_lock lock(pool.mutex);

@@ -19,25 +19,38 @@ inline constexpr int kMaxRenderWorkers = 256;
 
 // A piece of a frame's work: `count` pixels of row `row` from column `column` on. The frame is cut
 // into pieces in pixel order; the first row's pieces start small and double, so that the first
-// pixels are known soon (a key often stops a frame at once), the rest are half rows.
+// pixels are known soon (a key often stops a frame at once), the rest are half rows, and the last rows
+// quarter rows, so that the workers run out of work at nearly the same time.
 struct FramePiece {
   int row = 0, column = 0, count = 0;
 };
 inline constexpr int kFirstRowPieces = 7;  // 4, 4, 8, 16, 32, 64 and 72 pixels
-inline constexpr int kFramePieces = kFirstRowPieces + (kPictureRows - 1) * 2;
+inline constexpr int kQuarterRows = 8;
+inline constexpr int kFirstQuarterPiece = kFirstRowPieces + (kPictureRows - 1 - kQuarterRows) * 2;
+inline constexpr int kFramePieces = kFirstQuarterPiece + kQuarterRows * 4;
 constexpr FramePiece frame_piece(int piece) {
   if (piece < kFirstRowPieces) {
     const int column = piece == 0 ? 0 : 2 << piece;
     const int end = piece == kFirstRowPieces - 1 ? kPictureColumns : 4 << piece;
     return {0, column, end - column};
   }
-  const int half_rows = piece - kFirstRowPieces;
-  return {1 + half_rows / 2, (half_rows % 2) * (kPictureColumns / 2), kPictureColumns / 2};
+  if (piece < kFirstQuarterPiece) {
+    const int half_rows = piece - kFirstRowPieces;
+    return {1 + half_rows / 2, (half_rows % 2) * (kPictureColumns / 2), kPictureColumns / 2};
+  }
+  const int quarter_rows = piece - kFirstQuarterPiece;
+  return {kPictureRows - kQuarterRows + quarter_rows / 4, (quarter_rows % 4) * (kPictureColumns / 4),
+          kPictureColumns / 4};
 }
 static_assert(frame_piece(0).count == 4 && frame_piece(1).column == 4 && frame_piece(2).column == 8 &&
               frame_piece(6).column == 128 && frame_piece(6).count == 72);
+static_assert(frame_piece(kFirstQuarterPiece - 1).row == kPictureRows - kQuarterRows - 1 &&
+              frame_piece(kFirstQuarterPiece - 1).column == kPictureColumns / 2 &&
+              frame_piece(kFirstQuarterPiece).row == kPictureRows - kQuarterRows &&
+              frame_piece(kFirstQuarterPiece).column == 0);
 static_assert(frame_piece(kFramePieces - 1).row == kPictureRows - 1 &&
-              frame_piece(kFramePieces - 1).column == kPictureColumns / 2);
+              frame_piece(kFramePieces - 1).column == kPictureColumns * 3 / 4 &&
+              frame_piece(kFramePieces - 1).count == kPictureColumns / 4);
 
 // The workers for `processors` processors: one each, 1..kMaxRenderWorkers.
 int render_workers_for(int processors);
@@ -45,7 +58,8 @@ int render_workers_for(int processors);
 int default_render_workers();
 
 // The worker threads that compute a full frame's escape counts, piece by piece in order, ahead of
-// the explorer's thread, which writes them to the screen. One in each run. A worker reads only its own
+// the explorer's thread, which writes them to the screen; with n workers, n - 1 threads, the
+// explorer's thread being the n-th. One in each run. A worker reads only its own
 // copy of the frame's view and arithmetic, computes a piece into a buffer of its own, copies it into
 // `counts` and marks it ready; it never touches the screen, the key queue, the view, the run state or
 // the arithmetic's record, and never calls anything that raises (a pixel that would fault is handed
@@ -54,9 +68,10 @@ int default_render_workers();
 // Pieces are taken and handed over without the lock: a worker takes the next piece from `claim`
 // and, once its counts are in place, stamps the piece's ready mark with the frame's generation. The
 // mutex is taken once per frame by each worker, and by the explorer's thread only when the piece it
-// needs is still being computed: it then sleeps until that piece, and only that piece, is ready. A
-// piece that nobody has taken yet when the explorer's thread needs it is computed by that thread
-// itself. Idle workers sleep; a frame starts only when every worker has left the one before, so that
+// needs is still being computed and no piece is left to take: it then sleeps until that piece, and
+// only that piece, is ready. While the piece it needs is not ready, the explorer's thread computes
+// the next piece that nobody has taken, as a worker does, so that no processor waits for it and it
+// never waits for a processor at the end of a frame. Idle workers sleep; a frame starts only when every worker has left the one before, so that
 // the counts of one piece are only ever written by one worker of the frame in hand.
 //
 // With one worker there are no threads: the explorer's thread computes every count itself.
@@ -109,8 +124,9 @@ RenderPool& render_pool();
 // the present threads to drop their pieces and end.
 void set_render_workers(int workers);
 int render_workers();
-// Starts the worker threads if they are not running yet; how many run (0 with one worker, or when the
-// system gives no threads: then the explorer's thread computes every count itself).
+// Starts the worker threads if they are not running yet; how many run beside the explorer's thread
+// (0 with one worker, or when the system gives no threads: then the explorer's thread computes every
+// count itself).
 int start_render_workers();
 
 // A full frame handed to the running workers for as long as it lives: its pieces from first_piece on

@@ -222,7 +222,8 @@ void set_control_word(std::uint16_t control) { __asm__ volatile("fldcw %0" : : "
 
 // New threads start with the processor settings of the thread that made them; workers put their own
 // in force. Here the explorer's thread rounds toward zero while the pool starts, which changes the
-// counts of this view, and the workers' picture is still the software backend's.
+// counts of this view; with its own settings back, the pooled picture is still the software
+// backend's, whichever thread computed which piece.
 TEST_F(FrameTest, WorkersLoadTheirOwnArithmeticSettings) {
   // The rounding direction changes the count of one pixel of this view.
   ViewState view;
@@ -237,12 +238,16 @@ TEST_F(FrameTest, WorkersLoadTheirOwnArithmeticSettings) {
   const std::uint16_t saved = control_word();
   set_control_word(static_cast<std::uint16_t>(saved | 0x0C00));  // rounding toward zero
   const std::vector<std::uint8_t> rounded_here = screen_after(1, numeric::Backend::native, view, 0);
-  const std::vector<std::uint8_t> pooled = screen_after(kManyWorkers, numeric::Backend::native, view, 0);
-  // The threads made under the changed settings end with the run.
-  start_afresh();
+  set_render_workers(kManyWorkers);
+  ASSERT_EQ(start_render_workers(), kManyWorkers - 1);
   set_control_word(saved);
   ASSERT_NE(rounded_here, exact) << "rounding toward zero should change this view";
-  EXPECT_EQ(pooled, exact);
+  // The explorer's thread takes a share of the pieces too: in some frames, that of the one pixel.
+  for (int frame = 0; frame < 8; ++frame) {
+    EXPECT_EQ(screen_after(kManyWorkers, numeric::Backend::native, view, 0), exact) << "frame " << frame;
+  }
+  // The threads made under the changed settings end with the run.
+  start_afresh();
 }
 #endif
 
