@@ -40,7 +40,7 @@ bool take_piece(RenderPool& pool, std::uint64_t generation, int& piece) {
 
 template <class Cancelled>
 bool compute_piece_into(const ViewState& view, const numeric::ArithmeticState& arithmetic, int piece,
-                   std::uint8_t* counts, Cancelled&& cancelled) {
+                        std::uint8_t* counts, Cancelled&& cancelled) {
   const FramePiece where = frame_piece(piece);
   return numeric::with_backend(arithmetic.backend, [&](auto b) {
     return escape_counts_of_run<decltype(b)>(view, PixelRun{where.column, where.row, 1, 0, where.count},
@@ -56,7 +56,8 @@ bool compute_piece(RenderPool& pool, std::uint64_t generation, const ViewState& 
                    std::array<std::uint8_t, kPictureColumns>& counts, Cancelled&& cancelled) {
   if (!compute_piece_into(view, arithmetic, piece, counts.data(), cancelled)) return false;
   const FramePiece where = frame_piece(piece);
-  std::copy_n(counts.begin(), where.count, pool.counts[static_cast<std::size_t>(where.row)].begin() + where.column);
+  std::copy_n(counts.begin(), where.count,
+              pool.counts[static_cast<std::size_t>(where.row)].begin() + where.column);
   // The mark is seen after the counts.
   pool.ready[static_cast<std::size_t>(piece)].exchange(generation, std::memory_order_seq_cst);
   return true;
@@ -159,7 +160,8 @@ int start_render_workers() {
   return static_cast<int>(pool.workers.size());
 }
 
-FrameInFlight::FrameInFlight(const ViewState& view, const numeric::ArithmeticState& arithmetic, int first_piece) {
+FrameInFlight::FrameInFlight(const ViewState& view, const numeric::ArithmeticState& arithmetic,
+                             int first_piece) {
   RenderPool& pool = render_pool();
   std::unique_lock lock(pool.mutex);
   pool.rested.wait(lock, [&] { return pool.workers_in_frame == 0; });

@@ -71,8 +71,9 @@ int default_render_workers();
 // needs is still being computed and no piece is left to take: it then sleeps until that piece, and
 // only that piece, is ready. While the piece it needs is not ready, the explorer's thread computes
 // the next piece that nobody has taken, as a worker does, so that no processor waits for it and it
-// never waits for a processor at the end of a frame. Idle workers sleep; a frame starts only when every worker has left the one before, so that
-// the counts of one piece are only ever written by one worker of the frame in hand.
+// never waits for a processor at the end of a frame. Idle workers sleep; a frame starts only when
+// every worker has left the one before, so that the counts of one piece are only ever written by one
+// worker of the frame in hand.
 //
 // With one worker there are no threads: the explorer's thread computes every count itself.
 struct RenderPool {
