@@ -166,6 +166,16 @@ TEST_F(FrameTest, EveryNumberOfWorkersDrawsTheSamePicture) {
   EXPECT_EQ(screen_after(kManyWorkers, numeric::Backend::software, view, 0), one);
 }
 
+// The explorer's thread is one of the workers: n workers are n - 1 threads beside it, and one is
+// that thread alone.
+TEST_F(FrameTest, TheExplorersThreadIsOneOfTheWorkers) {
+  for (int workers : {1, 2, 3, kManyWorkers}) {
+    set_render_workers(workers);
+    EXPECT_EQ(start_render_workers(), workers - 1) << workers << " workers";
+    EXPECT_EQ(render_workers(), workers);
+  }
+}
+
 // Frames one after the other, each stopped by a key somewhere or drawn in full, with no wait for
 // the workers in between: a new frame never takes counts of the one before, whose workers may still be
 // dropping their pieces when it starts.
