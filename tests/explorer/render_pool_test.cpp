@@ -47,6 +47,12 @@ class FrameTest : public ProgramTest {
   std::vector<std::uint8_t> screen_after(int workers, numeric::Backend arithmetic, const ViewState& view,
                                          std::uint64_t poll) {
     prepare(workers, arithmetic, view, poll);
+    // The pool's counts hold no count of this view before the frame, so that a count never handed
+    // over shows on the screen instead of passing for one of an earlier frame.
+    wait_for_rest();
+    const std::uint8_t never_a_count =
+        view.limit <= 253 ? static_cast<std::uint8_t>(view.limit + 2) : kUntouched;
+    for (auto& row : render_pool().counts) row.fill(never_a_count);
     render_frame();
     wait_for_rest();
     const auto& memory = screen::screen_state().memory;
@@ -73,10 +79,15 @@ ViewState mixed_view(std::int16_t limit) {
 }
 
 // Pixel counts after which a key stops the frame: the first pixels, the first and last pixel of
-// each of the first pieces, the ends of rows, the last pixel, and a spread between.
+// each of the first pieces and of the pieces where half rows give way to quarter rows, the ends of
+// rows, the last pixel, and a spread between.
 std::vector<int> interruption_points() {
   std::vector<int> points = {1, 2, 3, 199, 200, 201, 399, 400, 401, 12345, 20000, 20100, 39800, 39999, 40000};
-  for (int p = 0; p < kFirstRowPieces + 6; ++p) {
+  std::vector<int> pieces;
+  for (int p = 0; p < kFirstRowPieces + 6; ++p) pieces.push_back(p);
+  for (int p = kFirstQuarterPiece - 2; p < kFirstQuarterPiece + 5; ++p) pieces.push_back(p);
+  pieces.push_back(kFramePieces - 1);
+  for (int p : pieces) {
     const FramePiece piece = frame_piece(p);
     const int first = piece.row * kPictureColumns + piece.column + 1;
     points.push_back(first);
