@@ -9,11 +9,10 @@ namespace velmyr::explorer {
 
 namespace {
 
-// How many times a thread with nothing to do looks again, giving way to other threads between
+// How many times a worker with nothing to do looks again, giving way to other threads between
 // looks, before it sleeps: about 0.7 ms here, longer than the last pieces of a frame take and the
-// gap to a frame drawn right after it, so that a worker starts on that frame at once, and the
-// explorer's thread finishes one as soon as its last piece is in; a woken thread can wait for a
-// processor far longer.
+// gap to a frame drawn right after it, so that it starts on that frame at once; a woken thread can
+// wait for a processor far longer.
 constexpr int kLooksBeforeSleeping = 512;
 
 std::uint64_t generation_of(std::uint64_t claim) { return claim >> RenderPool::kPieceBits; }
@@ -59,7 +58,7 @@ bool compute_piece(RenderPool& pool, std::uint64_t generation, const ViewState& 
   std::copy_n(counts.begin(), where.count,
               pool.counts[static_cast<std::size_t>(where.row)].begin() + where.column);
   // The mark is seen after the counts.
-  pool.ready[static_cast<std::size_t>(piece)].exchange(generation, std::memory_order_seq_cst);
+  pool.ready[static_cast<std::size_t>(piece)].store(generation, std::memory_order_release);
   return true;
 }
 
@@ -72,14 +71,6 @@ void work_on_frame(RenderPool& pool, std::uint64_t generation, const ViewState& 
   int piece = 0;
   while (take_piece(pool, generation, piece)) {
     if (!compute_piece(pool, generation, view, arithmetic, piece, counts, cancelled)) return;
-    // Either this thread sees the explorer's thread waiting for the piece or that thread sees the
-    // ready mark before it sleeps. Each side writes with an exchange, not a store: a release store
-    // may pass the load behind it under an emulator (qemu-user runs 64-bit Arm's on x86-64 so), while
-    // a read-modify-write holds it back everywhere.
-    if (pool.awaited_piece.load(std::memory_order_seq_cst) == piece) {
-      const std::lock_guard lock(pool.mutex);
-      pool.piece_done.notify_one();
-    }
   }
 }
 
@@ -177,7 +168,6 @@ FrameInFlight::~FrameInFlight() {
   ++pool.generation;
   pool.live_generation.store(pool.generation, std::memory_order_relaxed);
   pool.claim.store(claim_of(pool.generation, kFramePieces), std::memory_order_relaxed);
-  pool.awaited_piece.store(-1, std::memory_order_relaxed);
 }
 
 const std::uint8_t* counts_of_piece(int piece, std::array<std::uint8_t, kPictureColumns>& own) {
@@ -198,16 +188,11 @@ const std::uint8_t* counts_of_piece(int piece, std::array<std::uint8_t, kPicture
     }
     compute_piece(pool, generation, pool.view, pool.arithmetic, untaken, own, [] { return false; });
   }
-  // Every piece is taken: this one is in work.
-  for (int look = 0; look < kLooksBeforeSleeping; ++look) {
-    if (ready()) return pooled;
-    std::this_thread::yield();
-  }
-  std::unique_lock lock(pool.mutex);
-  pool.awaited_piece.exchange(piece, std::memory_order_seq_cst);  // an exchange, as the worker's mark
-  while (pool.ready[index].load(std::memory_order_seq_cst) != generation) pool.piece_done.wait(lock);
-  pool.awaited_piece.store(-1, std::memory_order_relaxed);
-  return pooled;
+  // Every piece is taken and this one is in work: this thread computes it too, until the worker's
+  // counts are ready, so that a worker the system holds back never holds up the frame. The counts
+  // are the same whichever thread's come first.
+  if (ready() || !compute_piece_into(pool.view, pool.arithmetic, piece, own.data(), ready)) return pooled;
+  return own.data();
 }
 
 void wait_for_rest() {

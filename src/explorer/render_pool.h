@@ -67,13 +67,13 @@ int default_render_workers();
 //
 // Pieces are taken and handed over without the lock: a worker takes the next piece from `claim`
 // and, once its counts are in place, stamps the piece's ready mark with the frame's generation. The
-// mutex is taken once per frame by each worker, and by the explorer's thread only when the piece it
-// needs is still being computed and no piece is left to take: it then sleeps until that piece, and
-// only that piece, is ready. While the piece it needs is not ready, the explorer's thread computes
-// the next piece that nobody has taken, as a worker does, so that no processor waits for it and it
-// never waits for a processor at the end of a frame. Idle workers sleep; a frame starts only when
-// every worker has left the one before, so that the counts of one piece are only ever written by one
-// worker of the frame in hand.
+// mutex is taken once per frame by each worker. The explorer's thread never sleeps in a frame: while
+// the piece it needs is not ready, it computes the next piece that nobody has taken, as a worker
+// does, and when every piece is taken, the one it needs, into its own buffer, until that piece's
+// worker has it ready. So no processor waits for it, it never waits for a processor at the end of a
+// frame, and a worker that the system holds back does not hold up the frame. Idle workers sleep; a
+// frame starts only when every worker has left the one before, so that the counts of one piece are
+// only ever written by one worker of the frame in hand.
 //
 // With one worker there are no threads: the explorer's thread computes every count itself.
 struct RenderPool {
@@ -86,7 +86,6 @@ struct RenderPool {
   std::mutex mutex;
   // From here to `workers_in_frame`, guarded by mutex.
   std::condition_variable work_ready;  // idle workers sleep here
-  std::condition_variable piece_done;  // the explorer's thread sleeps here for awaited_piece
   std::condition_variable rested;      // workers_in_frame fell to 0
   bool stopping = false;               // the threads are to end
   // The frame in hand. A piece counts only if the generation it was computed under is still the
@@ -97,12 +96,10 @@ struct RenderPool {
   numeric::ArithmeticState arithmetic;
   int workers_in_frame = 0;  // workers between taking a frame and leaving it
 
-  // Without the lock. Each on a cache line of its own: `claim` changes with every piece taken, the
-  // other two are read after every pixel or piece and change only between frames or while the
-  // explorer's thread sleeps.
+  // Without the lock. Each on a cache line of its own: `claim` changes with every piece taken,
+  // `live_generation` is read after every pixel and changes only between frames.
   alignas(64) std::atomic<std::uint64_t> claim{(std::uint64_t{1} << kPieceBits) | kFramePieces};
   alignas(64) std::atomic<std::uint64_t> live_generation{1};
-  alignas(64) std::atomic<int> awaited_piece{-1};  // -1 when the explorer's thread does not sleep
   // The generation whose counts `counts` holds, per piece; written after the counts (release).
   alignas(64) std::array<std::atomic<std::uint64_t>, kFramePieces> ready{};
   alignas(64) std::array<std::array<std::uint8_t, kPictureColumns>, kPictureRows> counts{};
