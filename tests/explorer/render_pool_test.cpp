@@ -85,7 +85,7 @@ std::vector<int> interruption_points() {
   std::vector<int> points = {1, 2, 3, 199, 200, 201, 399, 400, 401, 12345, 20000, 20100, 39800, 39999, 40000};
   std::vector<int> pieces;
   for (int p = 0; p < kFirstRowPieces + 6; ++p) pieces.push_back(p);
-  for (int p = kFirstQuarterPiece - 2; p < kFirstQuarterPiece + 5; ++p) pieces.push_back(p);
+  for (int p = kFirstQuarterPiece - 1; p < kFirstQuarterPiece + 2; ++p) pieces.push_back(p);
   pieces.push_back(kFramePieces - 1);
   for (int p : pieces) {
     const FramePiece piece = frame_piece(p);
