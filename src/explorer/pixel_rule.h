@@ -79,12 +79,12 @@ struct PixelRun {
   int c = 0, r = 0, dc = 1, dr = 0, count = 0;
 };
 
-// A backend that makes a whole round of its orbits at once (NativeArithmetic::update_orbits).
+// A backend that makes whole rounds of its orbits at once (NativeArithmetic::make_rounds).
 template <class B>
 concept MakesRoundsOfOrbits = requires {
   typename B::Orbits;
 }
-&&requires(typename B::Orbits& orbits) { B::update_orbits(orbits, 0); };
+&&requires(typename B::Orbits& orbits, bool& marked) { B::make_rounds(orbits, 0, 1, marked); };
 
 template <class B, class Cancelled>
 bool escape_counts_in_rounds(const ViewState& v, PixelRun run, std::uint8_t* counts, Cancelled&& cancelled);

@@ -7,10 +7,10 @@
 
 namespace velmyr::explorer {
 
-// escape_counts_of_run for a backend whose B::update_orbits makes a whole round of its orbits at
+// escape_counts_of_run for a backend whose B::make_rounds makes whole rounds of its orbits at
 // once: the same counts, bit for bit. A round tests each orbit's point z_k (k updates made) and
 // makes z_(k+1) in the other buffer. Rounds go on without a look at any one orbit until
-// update_orbits says that one may have ended or the orbit furthest on reaches the limit; then
+// make_rounds says that one may have ended or the orbit furthest on reaches the limit; then
 // every orbit's end is decided as escape_counts_of_run decides it: by escape_outcome of its last
 // tested point, and by its count of updates against the limit.
 template <class B, class Cancelled>
@@ -49,13 +49,9 @@ bool escape_counts_in_rounds(const ViewState& v, PixelRun run, std::uint8_t* cou
   while (busy != 0) {
     // Every lane's count is below the limit here, so at least one round is left to every orbit.
     const int rounds = stop - *std::max_element(k, k + kLanes);
-    int done = 0;
     bool marked = false;
-    while (done < rounds && !marked) {
-      marked = B::update_orbits(orbits, current);
-      current ^= 1;
-      ++done;
-    }
+    const int done = B::make_rounds(orbits, current, rounds, marked);
+    current ^= done & 1;
     const int tested = current ^ 1;
     for (int j = 0; j < kLanes; ++j) {
       // The last round tested z_(k + done - 1); a point z_0 = c is never tested. An orbit whose

@@ -57,19 +57,22 @@ struct NativeArithmetic {
     double z[2][2][kOrbitsInFlight];
     double c_re[kOrbitsInFlight], c_im[kOrbitsInFlight];
   };
-  // One round of the orbits, from the points z in buffer `from` (0 or 1) into the other one: the
+  // Rounds of the orbits, `rounds` of them (at least 1) or fewer: a round goes from the points z in
+  // buffer `from` (0 or 1) into the other one, and the next from that one back. A round is the
   // escape test's first look at each z, the product sum against the window's low end
   // (escape_outcome), and z's update z_re z_re - z_im z_im + c_re, z_re z_im 2.0 + c_im, each part
-  // rounded to binary64 as round_to_binary64 does. True when some orbit's sum is not below the low
-  // end (or is no number): that orbit's escape_outcome has to be asked of its point in `from`, and
-  // the update made beside the test may go unused. The test's two squares are the update's two
+  // rounded to binary64 as round_to_binary64 does. The rounds end after the first in which some
+  // orbit's sum is not below the low end (or is no number), and `marked` says whether one did: that
+  // orbit's escape_outcome has to be asked of the point that round tested, and the update made beside
+  // the test may go unused. Returns how many rounds were made. The test's two squares are the update's two
   // products (the same operands, the same rounding), so an update takes three products, not five.
   // The operations are those of the pixel rule's update and of escape_outcome, with their roundings,
   // written out in the processor's instructions: compiled, the stored parts also make a round trip
   // through a second register file and the sum's bound is loaded for every orbit, which leaves an
   // update at more than half again the instructions it needs, and a processor core shared with
-  // another thread at half the speed. Operands as for add_in_range: stored binary64 values, finite.
-  static bool update_orbits(Orbits& orbits, int from);
+  // another thread at half the speed. The rounds loop inside, so that the bound, an 80-bit load, is
+  // loaded once for all of them. Operands as for add_in_range: stored binary64 values, finite.
+  static int make_rounds(Orbits& orbits, int from, int rounds, bool& marked);
 
   // Operations without a check, for operands that are finite and below 2^2100 in magnitude (stored
   // binary64 values and sums or products of a few of them): the exact result is then finite and far
@@ -193,7 +196,7 @@ struct NativeArithmetic {
 };
 
 // The x87 register stack from its top, with the window's low end `low` kept at the bottom for the
-// round. The test: z_im^2, z_re^2 and their sum s compared with low; not below (or unordered) sets the
+// rounds. The test: z_im^2, z_re^2 and their sum s compared with low; not below (or unordered) sets the
 // orbit's mark. The update: the squares' difference plus c_re stored as the new z_re; z_re z_im
 // doubled (an exact doubling: multiplying by 2.0) plus c_im stored as the new z_im. Byte offsets
 // in Orbits: the buffers' parts at 0, 32 (buffer 0) and 64, 96 (buffer 1), c_re at 128, c_im at 160.
@@ -221,36 +224,52 @@ struct NativeArithmetic {
   "fstpl " VELMYR_ORBIT_PART(lane, to_im) "\n\t"    /* low */                       \
   "orb %[mark], %[any]\n\t"                                                         \
   "orb %[unordered], %[any]\n\t"
-#define VELMYR_NATIVE_ORBITS_ROUND(from_re, from_im, to_re, to_im)                    \
-  "fldt %[low]\n\t"                                                                 \
+#define VELMYR_NATIVE_FOUR_ORBITS(from_re, from_im, to_re, to_im)                     \
   VELMYR_NATIVE_ORBIT_ROUND(0, from_re, from_im, to_re, to_im)                      \
   VELMYR_NATIVE_ORBIT_ROUND(1, from_re, from_im, to_re, to_im)                      \
   VELMYR_NATIVE_ORBIT_ROUND(2, from_re, from_im, to_re, to_im)                      \
-  VELMYR_NATIVE_ORBIT_ROUND(3, from_re, from_im, to_re, to_im)                      \
-  "fstp %%st(0)"
+  VELMYR_NATIVE_ORBIT_ROUND(3, from_re, from_im, to_re, to_im)
 // clang-format on
 
-inline bool NativeArithmetic::update_orbits(Orbits& orbits, int from) {
+// The rounds alternate between the two buffers, 1: from buffer 0, 2: from buffer 1; after each,
+// a marked orbit or the last round ends them (9).
+// clang-format off
+inline int NativeArithmetic::make_rounds(Orbits& orbits, int from, int rounds, bool& marked) {
   static_assert(kOrbitsInFlight == 4 && sizeof(Orbits) == 192 && offsetof(Orbits, c_re) == 128 &&
                     offsetof(Orbits, c_im) == 160,
                 "the rounds below are written out for four orbits at these places");
   std::uint8_t any = 0;
   std::uint8_t mark = 0;
   std::uint8_t unordered = 0;
-  if (from == 0) {
-    __asm__(VELMYR_NATIVE_ORBITS_ROUND(0, 32, 64, 96)
-            : "+m"(orbits), [any] "+q"(any), [mark] "=&q"(mark), [unordered] "=&q"(unordered)
-            : [orbits] "r"(&orbits), [low] "m"(kWindowLow)
-            : "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-  } else {
-    __asm__(VELMYR_NATIVE_ORBITS_ROUND(64, 96, 0, 32)
-            : "+m"(orbits), [any] "+q"(any), [mark] "=&q"(mark), [unordered] "=&q"(unordered)
-            : [orbits] "r"(&orbits), [low] "m"(kWindowLow)
-            : "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-  }
-  return any != 0;
+  int left = rounds;
+  __asm__("fldt %[low]\n\t"
+          "testl %[from], %[from]\n\t"
+          "jnz 2f\n"
+          "1:\n\t"
+          VELMYR_NATIVE_FOUR_ORBITS(0, 32, 64, 96)
+          "decl %[left]\n\t"
+          "testb %[any], %[any]\n\t"
+          "jnz 9f\n\t"
+          "testl %[left], %[left]\n\t"
+          "jz 9f\n"
+          "2:\n\t"
+          VELMYR_NATIVE_FOUR_ORBITS(64, 96, 0, 32)
+          "decl %[left]\n\t"
+          "testb %[any], %[any]\n\t"
+          "jnz 9f\n\t"
+          "testl %[left], %[left]\n\t"
+          "jnz 1b\n"
+          "9:\n\t"
+          "fstp %%st(0)"
+          : "+m"(orbits), [any] "+q"(any), [mark] "=&q"(mark), [unordered] "=&q"(unordered),
+            [left] "+r"(left)
+          : [orbits] "r"(&orbits), [low] "m"(kWindowLow), [from] "r"(from)
+          : "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  marked = any != 0;
+  return rounds - left;
 }
-#undef VELMYR_NATIVE_ORBITS_ROUND
+// clang-format on
+#undef VELMYR_NATIVE_FOUR_ORBITS
 #undef VELMYR_NATIVE_ORBIT_ROUND
 #undef VELMYR_ORBIT_PART
 
