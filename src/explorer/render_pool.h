@@ -19,8 +19,8 @@ inline constexpr int kMaxRenderWorkers = 256;
 
 // A piece of a frame's work: `count` pixels of row `row` from column `column` on. The frame is cut
 // into pieces in pixel order; the first row's pieces start small and double, so that the first
-// pixels are known soon (a key often stops a frame at once), the rest are half rows, and the last rows
-// quarter rows, so that the workers run out of work at nearly the same time.
+// pixels are known soon (a key often stops a frame at once), the rest are half rows, and the last
+// rows quarter rows, so that the workers run out of work at nearly the same time.
 struct FramePiece {
   int row = 0, column = 0, count = 0;
 };
@@ -59,11 +59,11 @@ int default_render_workers();
 
 // The worker threads that compute a full frame's escape counts, piece by piece in order, ahead of
 // the explorer's thread, which writes them to the screen; with n workers, n - 1 threads, the
-// explorer's thread being the n-th. One in each run. A worker reads only its own
-// copy of the frame's view and arithmetic, computes a piece into a buffer of its own, copies it into
-// `counts` and marks it ready; it never touches the screen, the key queue, the view, the run state or
-// the arithmetic's record, and never calls anything that raises (a pixel that would fault is handed
-// over as kFaultingPixel).
+// explorer's thread being the n-th. One in each run. A worker reads only its own copy of the frame's
+// view and arithmetic, computes a piece into a buffer of its own, copies it into `counts` and marks
+// it ready; it never touches the screen, the key queue, the view, the run state or the arithmetic's
+// record, and never calls anything that raises (a pixel that would fault is handed over as
+// kFaultingPixel).
 //
 // Pieces are taken and handed over without the lock: a worker takes the next piece from `claim`
 // and, once its counts are in place, stamps the piece's ready mark with the frame's generation. The

@@ -63,9 +63,10 @@ struct NativeArithmetic {
   // (escape_outcome), and z's update z_re z_re - z_im z_im + c_re, z_re z_im 2.0 + c_im, each part
   // rounded to binary64 as round_to_binary64 does. The rounds end after the first in which some
   // orbit's sum is not below the low end (or is no number), and `marked` says whether one did: that
-  // orbit's escape_outcome has to be asked of the point that round tested, and the update made beside
-  // the test may go unused. Returns how many rounds were made. The test's two squares are the update's two
-  // products (the same operands, the same rounding), so an update takes three products, not five.
+  // orbit's escape_outcome has to be asked of the point that round tested, and the update made
+  // beside the test may go unused. Returns how many rounds were made. The test's two squares are the
+  // update's two products (the same operands, the same rounding), so an update takes three products,
+  // not five.
   // The operations are those of the pixel rule's update and of escape_outcome, with their roundings,
   // written out in the processor's instructions: compiled, the stored parts also make a round trip
   // through a second register file and the sum's bound is loaded for every orbit, which leaves an
@@ -232,7 +233,7 @@ struct NativeArithmetic {
 // clang-format on
 
 // The rounds alternate between the two buffers, 1: from buffer 0, 2: from buffer 1; after each,
-// a marked orbit or the last round ends them (9).
+// the last round or a marked orbit ends them (9).
 // clang-format off
 inline int NativeArithmetic::make_rounds(Orbits& orbits, int from, int rounds, bool& marked) {
   static_assert(kOrbitsInFlight == 4 && sizeof(Orbits) == 192 && offsetof(Orbits, c_re) == 128 &&
@@ -248,17 +249,15 @@ inline int NativeArithmetic::make_rounds(Orbits& orbits, int from, int rounds, b
           "1:\n\t"
           VELMYR_NATIVE_FOUR_ORBITS(0, 32, 64, 96)
           "decl %[left]\n\t"
+          "jz 9f\n\t"
           "testb %[any], %[any]\n\t"
-          "jnz 9f\n\t"
-          "testl %[left], %[left]\n\t"
-          "jz 9f\n"
+          "jnz 9f\n"
           "2:\n\t"
           VELMYR_NATIVE_FOUR_ORBITS(64, 96, 0, 32)
           "decl %[left]\n\t"
+          "jz 9f\n\t"
           "testb %[any], %[any]\n\t"
-          "jnz 9f\n\t"
-          "testl %[left], %[left]\n\t"
-          "jnz 1b\n"
+          "jz 1b\n"
           "9:\n\t"
           "fstp %%st(0)"
           : "+m"(orbits), [any] "+q"(any), [mark] "=&q"(mark), [unordered] "=&q"(unordered),
