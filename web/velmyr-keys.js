@@ -1,10 +1,11 @@
-'use strict';
 // Browser keyboard events in the terms of the explorer's PC key map: the physical key as a USB HID
 // usage (from KeyboardEvent.code), the modifier state, and the character the user's layout typed
-// (from KeyboardEvent.key), if any.
-const VelmyrKeys = (() => {
-  // KeyboardEvent.code -> HID usage (keyboard page 07h).
-  const usages = new Map();
+// (from KeyboardEvent.key), if any; the page's one table of the explorer's keys, which the buttons
+// press; and the key capture that hands the presses on.
+
+// KeyboardEvent.code -> HID usage (keyboard page 07h).
+export const usages = new Map();
+{
   const letters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
   for (let i = 0; i < 26; ++i) usages.set('Key' + letters[i], 0x04 + i);
   for (let d = 1; d <= 9; ++d) usages.set('Digit' + d, 0x1e + d - 1);
@@ -28,70 +29,117 @@ const VelmyrKeys = (() => {
     ['ControlLeft', 0xe0], ['ShiftLeft', 0xe1], ['AltLeft', 0xe2], ['MetaLeft', 0xe3],
     ['ControlRight', 0xe4], ['ShiftRight', 0xe5], ['AltRight', 0xe6], ['MetaRight', 0xe7],
   ].forEach(([code, usage]) => usages.set(code, usage));
+}
 
-  // Modifier bits, as the web front end's page_key_map.h reads them.
-  const SHIFT = 1, CTRL = 2, ALT = 4, LEFT_ALT = 8, NUM_LOCK = 16;
-  const keypadCharacterKeys = new Set([
-    'Numpad0', 'Numpad1', 'Numpad2', 'Numpad3', 'Numpad4', 'Numpad5', 'Numpad6', 'Numpad7',
-    'Numpad8', 'Numpad9', 'NumpadDecimal',
-  ]);
+// Modifier bits, as the web front end's page_key_map.h reads them.
+const SHIFT = 1, CTRL = 2, ALT = 4, LEFT_ALT = 8, NUM_LOCK = 16;
+const keypadCharacterKeys = new Set([
+  'Numpad0', 'Numpad1', 'Numpad2', 'Numpad3', 'Numpad4', 'Numpad5', 'Numpad6', 'Numpad7',
+  'Numpad8', 'Numpad9', 'NumpadDecimal',
+]);
 
-  // The one character of KeyboardEvent.key, or 0 for named keys ("Enter", "Dead", ...).
-  function characterOf(key) {
-    const points = Array.from(key || '');
-    return points.length === 1 ? points[0].codePointAt(0) : 0;
+// The one character of KeyboardEvent.key, or 0 for named keys ("Enter", "Dead", ...).
+export function characterOf(key) {
+  const points = Array.from(key || '');
+  return points.length === 1 ? points[0].codePointAt(0) : 0;
+}
+
+// Follows which Alt keys are held, since the event's flag does not say which: right Alt is AltGr
+// on many layouts and types characters there.
+export class ModifierTracker {
+  constructor() { this.leftAlt = false; this.rightAlt = false; }
+  note(event) {
+    const down = event.type === 'keydown';
+    if (event.code === 'AltLeft') this.leftAlt = down;
+    if (event.code === 'AltRight') this.rightAlt = down;
   }
-
-  // Follows which Alt keys are held, since the event's flag does not say which: right Alt is AltGr
-  // on many layouts and types characters there.
-  class ModifierTracker {
-    constructor() { this.leftAlt = false; this.rightAlt = false; }
-    note(event) {
-      const down = event.type === 'keydown';
-      if (event.code === 'AltLeft') this.leftAlt = down;
-      if (event.code === 'AltRight') this.rightAlt = down;
+  clear() { this.leftAlt = this.rightAlt = false; }
+  bits(event) {
+    let bits = 0;
+    if (event.shiftKey) bits |= SHIFT;
+    if (event.ctrlKey) bits |= CTRL;
+    const altGraph = Boolean(event.getModifierState && event.getModifierState('AltGraph'));
+    if (event.altKey || altGraph) {
+      bits |= ALT;
+      // An Alt whose key went down before the page had the focus counts as the left one, unless
+      // the layout reports AltGraph.
+      if (this.leftAlt || (!this.rightAlt && !altGraph)) bits |= LEFT_ALT;
     }
-    clear() { this.leftAlt = this.rightAlt = false; }
-    bits(event) {
-      let bits = 0;
-      if (event.shiftKey) bits |= SHIFT;
-      if (event.ctrlKey) bits |= CTRL;
-      const altGraph = Boolean(event.getModifierState && event.getModifierState('AltGraph'));
-      if (event.altKey || altGraph) {
-        bits |= ALT;
-        // An Alt whose key went down before the page had the focus counts as the left one, unless
-        // the layout reports AltGraph.
-        if (this.leftAlt || (!this.rightAlt && !altGraph)) bits |= LEFT_ALT;
-      }
-      // The keypad's digit keys show Num Lock in what they type (Shift inverts it); elsewhere the
-      // lock state is asked for.
-      let numLock = Boolean(event.getModifierState && event.getModifierState('NumLock'));
-      if (keypadCharacterKeys.has(event.code)) numLock = (characterOf(event.key) !== 0) !== event.shiftKey;
-      if (numLock) bits |= NUM_LOCK;
-      return bits;
-    }
+    // The keypad's digit keys show Num Lock in what they type (Shift inverts it); elsewhere the
+    // lock state is asked for.
+    let numLock = Boolean(event.getModifierState && event.getModifierState('NumLock'));
+    if (keypadCharacterKeys.has(event.code)) numLock = (characterOf(event.key) !== 0) !== event.shiftKey;
+    if (numLock) bits |= NUM_LOCK;
+    return bits;
   }
+}
 
-  // A key press as the explorer's key map takes it: the HID usage (0 when unknown), the modifier
-  // bits, the character typed (0 for none) and the layout's character on the key without Shift, as
-  // near as the event tells it (0 for none).
-  function pressOf(event, tracker) {
-    const character = characterOf(event.key);
-    return {
-      usage: usages.get(event.code) || 0,
-      modifiers: tracker.bits(event),
-      character,
-      layoutKey: character === 0 ? 0 : characterOf(event.key.toLowerCase()),
-    };
-  }
+// A key press as the explorer's key map takes it: the HID usage (0 when unknown), the modifier
+// bits, the character typed (0 for none) and the layout's character on the key without Shift, as
+// near as the event tells it (0 for none).
+export function pressOf(event, tracker) {
+  const character = characterOf(event.key);
+  return {
+    usage: usages.get(event.code) || 0,
+    modifiers: tracker.bits(event),
+    character,
+    layoutKey: character === 0 ? 0 : characterOf(event.key.toLowerCase()),
+  };
+}
 
-  // Keys the page keeps from the browser (no scrolling, no button presses, no history moves): all of
-  // them except browser and system shortcuts with Ctrl or Meta, and the function keys.
-  function keepFromBrowser(event) {
-    if (event.ctrlKey || event.metaKey) return false;
-    return !/^F\d+$/.test(event.code);
-  }
+// Keys the page keeps from the browser (no scrolling, no button presses, no history moves): all of
+// them except browser and system shortcuts with Ctrl or Meta, and the function keys.
+export function keepFromBrowser(event) {
+  if (event.ctrlKey || event.metaKey) return false;
+  return !/^F\d+$/.test(event.code);
+}
 
-  return {usages, ModifierTracker, pressOf, keepFromBrowser, characterOf};
-})();
-if (typeof module !== 'undefined') module.exports = VelmyrKeys;
+// A press of the key with HID usage `usage` typing `character` (one character, or '' for a named key)
+// with no modifier held, as pressOf gives it on a US layout.
+function plainPress(usage, character) {
+  const code = characterOf(character);
+  return {usage, modifiers: 0, character: code, layoutKey: code};
+}
+
+// The explorer's keys, the one table the page's buttons press and its help lists: the key's name
+// as shown, its press, what it does, and for the keys with a button under the screen, that
+// button's element id. Zoom is the keypad's + and -, which every layout types the same.
+export const keyTable = Object.freeze([
+  {key: '8', press: plainPress(0x25, '8'), does: 'pan the view up by one pixel'},
+  {key: '5', press: plainPress(0x22, '5'), does: 'pan the view down by one pixel'},
+  {key: '4', press: plainPress(0x21, '4'), does: 'pan the view left by one pixel'},
+  {key: '6', press: plainPress(0x23, '6'), does: 'pan the view right by one pixel'},
+  {key: '+', press: plainPress(0x57, '+'), does: 'zoom in by a factor of two', button: 'zoom-in'},
+  {key: '-', press: plainPress(0x56, '-'), does: 'zoom out by a factor of two', button: 'zoom-out'},
+  {key: '.', press: plainPress(0x37, '.'), does: 'raise the iteration limit (up to 254)', button: 'limit-up'},
+  {key: ',', press: plainPress(0x36, ','), does: 'lower the iteration limit (down to 1)', button: 'limit-down'},
+  {key: 'Esc', press: plainPress(0x29, ''), does: 'end the run'},
+].map((row) => Object.freeze(row)));
+
+// The pointer's actions on the screen, beside the keys they stand for, for the help.
+export const pointerTable = Object.freeze([
+  {action: 'Click or tap on the picture', does: 'bring the point under it to the centre'},
+  {action: 'Wheel away from you', does: 'zoom in, one notch a press of +'},
+  {action: 'Wheel towards you', does: 'zoom out, one notch a press of -'},
+]);
+
+// The press of the table's key named `key` ('+', 'Esc', ...).
+export function pressOfKey(key) {
+  const row = keyTable.find((r) => r.key === key);
+  if (!row) throw new Error(`no key ${key} in the key table`);
+  return row.press;
+}
+
+// Takes the keys that reach `target` (the page's window) and hands each press to `queue`, which
+// says whether a run took it.
+export function captureKeys(target, queue) {
+  const tracker = new ModifierTracker();
+  const listener = (event) => {
+    tracker.note(event);
+    if (event.type !== 'keydown' || event.isComposing) return;
+    if (queue(pressOf(event, tracker)) && keepFromBrowser(event)) event.preventDefault();
+  };
+  target.addEventListener('keydown', listener, true);
+  target.addEventListener('keyup', listener, true);
+  target.addEventListener('blur', () => tracker.clear());
+}

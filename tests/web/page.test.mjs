@@ -96,7 +96,7 @@ function stoppedAt(full, old, stop) {
 }
 
 function whenTaken(count) {
-  const probe = VelmyrPage.page.probe;
+  const probe = window.velmyrProbe;
   return new Promise((resolve) => {
     const check = () => (probe.taken >= count ? resolve() : setTimeout(check, 1));
     check();
@@ -116,7 +116,7 @@ async function keyToLastChange(driver, key) {
     window.addEventListener('keydown', (event) => { window.keyTimeStamp = event.timeStamp; }, {once: true});
   });
   await driver.press(key);
-  return driver.page.evaluate(() => VelmyrPage.page.stats.lastPresentMs - window.keyTimeStamp);
+  return driver.page.evaluate(() => window.velmyrProbe.lastPresentMs - window.keyTimeStamp);
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -148,7 +148,7 @@ for (const mode of modes) {
         return {width: canvas.width, height: canvas.height, shownWidth: box.width, shownHeight: box.height,
           rendering: getComputedStyle(canvas).imageRendering, focused: document.activeElement === canvas,
           isolated: self.crossOriginIsolated, threads: document.getElementById('threads').textContent,
-          workers: VelmyrPage.page.workers, hardware: navigator.hardwareConcurrency};
+          workers: window.velmyrProbe.page.workers, hardware: navigator.hardwareConcurrency};
       });
       assert.equal(layout.width, 320);
       assert.equal(layout.height, 200);
@@ -212,17 +212,17 @@ for (const mode of modes) {
         assertCanvasIs(await driver.canvasPixels(), start, 'the start view at limit 254');
         const stops = [];
         for (const turn of turns) {
-          const before = await tab.evaluate(() => VelmyrPage.page.probe.taken);
+          const before = await tab.evaluate(() => window.velmyrProbe.taken);
           const held = await driver.pressAndHoldAtTurn('+', turn);
           // On enough processors a render on every worker may end within its first turn: then there
           // is nothing to stop on this host.
           if (!held && mayBeTooQuick) {
-            t.skip(`the render of "+" on ${await tab.evaluate(() => VelmyrPage.page.workers)} workers ended within one turn`);
+            t.skip(`the render of "+" on ${await tab.evaluate(() => window.velmyrProbe.page.workers)} workers ended within one turn`);
             return;
           }
           assert.ok(held, `the render of "+" lasted ${turn} turns`);
           await tab.keyboard.press('x');
-          await tab.waitForFunction(() => VelmyrPage.page.events.length === 1);
+          await tab.waitForFunction(() => window.velmyrProbe.bridge.events.length === 1);
           await driver.release();
           await tab.evaluate(whenTaken, before + 2);
           await driver.settle();
@@ -264,7 +264,7 @@ for (const mode of modes) {
       await tab.keyboard.press('Space');
       await tab.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 5000});
       const ended = await tab.evaluate(() => ({text: document.getElementById('ended-text').textContent,
-        exitCode: VelmyrPage.page.stats.exitCode, output: document.getElementById('output').textContent}));
+        exitCode: window.velmyrProbe.exitCode, output: document.getElementById('output').textContent}));
       assert.equal(ended.text, 'The run has ended.');
       assert.equal(ended.exitCode, 0);
       // The report stays under the screen, as the program wrote it on its standard output.
@@ -273,13 +273,13 @@ for (const mode of modes) {
       assert.ok(prompt.consoleText.replace(/\n/g, '').includes(report), `${report} is the native report`);
 
       await tab.click('#again');
-      await tab.waitForFunction(() => VelmyrPage.page.stats.runs === 2 && VelmyrPage.page.stats.firstIdleMs !== null);
+      await tab.waitForFunction(() => window.velmyrProbe.runs === 2 && window.velmyrProbe.firstIdleMs !== null);
       await driver.settle(0);
       const [start] = nativeScreens(nativeTool, []);
       assertCanvasIs(await driver.canvasPixels(), rgbaOf(start), 'start view of the second run');
       assert.equal(await driver.consoleText(), '');
       await driver.press('Escape', 0);
-      await tab.waitForFunction(() => VelmyrPage.page.stats.exitCode === 0, {timeout: 5000});
+      await tab.waitForFunction(() => window.velmyrProbe.exitCode === 0, {timeout: 5000});
     });
 
     if (mode.isolated) {
@@ -310,13 +310,13 @@ for (const mode of modes) {
           await tab.evaluate(() => {
             // The page's own listener comes first and the explorer answers the key at once, so the count
             // of frames shown is taken before the key, and its time is the event's.
-            const page = VelmyrPage.page;
-            const presentsBefore = page.stats.presents;
+            const probe = window.velmyrProbe;
+            const presentsBefore = probe.presents;
             window.keyTiming = null;
             window.addEventListener('keydown', (event) => {
               requestAnimationFrame(() => {
-                window.keyTiming = {changed: page.stats.presents > presentsBefore,
-                  delay: page.stats.lastPresentMs - event.timeStamp};
+                window.keyTiming = {changed: probe.presents > presentsBefore,
+                  delay: probe.lastPresentMs - event.timeStamp};
               });
             }, {once: true});
           });
@@ -393,6 +393,34 @@ for (const mode of modes) {
     });
   });
 }
+
+// The page's scripts are ES modules, each keeping its state to itself: index.html loads modules
+// only, and the page adds no global of its own beside the program's loader (createVelmyr).
+describe('the page\'s scripts', () => {
+  test('are modules only, and leave no state in the window', async () => {
+    const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+    const scripts = [...html.matchAll(/<script\b[^>]*>/g)].map((m) => m[0]);
+    assert.ok(scripts.length > 0, 'index.html loads a script');
+    for (const tag of scripts) assert.match(tag, /\btype="module"/, `${tag} is a module`);
+    assert.doesNotMatch(html, /<script\b[^>]*>[^<\s]/, 'no script written inside index.html');
+
+    const server = await serveDirectory(site);
+    const tab = await browser.browser.newPage();
+    try {
+      // A document of the same origin without the page's scripts (its style sheet, shown as text):
+      // the browser's own globals.
+      await tab.goto(server.url + 'velmyr.css');
+      const blank = new Set(await tab.evaluate(() => Object.getOwnPropertyNames(window)));
+      const driver = new PageDriver(tab);
+      await driver.load(server.url + 'index.html');
+      const added = (await tab.evaluate(() => Object.getOwnPropertyNames(window))).filter((name) => !blank.has(name));
+      assert.deepEqual(added.sort(), ['createVelmyr', 'velmyrProbe']);
+    } finally {
+      await tab.close();
+      await server.close();
+    }
+  });
+});
 
 // The page's own benchmark (bench/web) on every worker, on 2 and on one, and on the single-thread
 // program, beside Google Benchmark's native software backend on as many workers, in one run.

@@ -1,38 +1,47 @@
 // Drives the web page in the browser: real key events through the DevTools protocol, and a look at
 // the canvas and at the page's record of the display's rests.
 
-// Counters on the page's display side: presses taken by the program and rests begun, so that a test
-// can wait until the explorer has carried out a key and rests again; and the program's turns given to
-// the browser since the last press was taken, one of which a test can hold (the program then waits
-// there, the browser's thread is free, and keys pressed meanwhile are what the program sees next).
-function installProbe() {
-  const page = VelmyrPage.page;
-  if (page.probe && page.probe.page === page) return;
-  const probe = {page, taken: 0, rests: 0, restsAtTake: 0, waiters: [], yieldsSinceTake: 0, holdAt: 0, release: null};
-  page.probe = probe;
-  const takeEvent = page.takeEvent.bind(page);
-  page.takeEvent = () => {
-    const press = takeEvent();
-    if (press) {
-      probe.taken += 1;
-      probe.restsAtTake = probe.rests;
-      probe.yieldsSinceTake = 0;
-    }
-    return press;
-  };
+// A probe on the program's bridge, reached as any module reaches the page: through the page's entry
+// module, whose `page` is the one Page. It counts the presses taken by the program and the rests
+// begun, so that a test can wait until the explorer has carried out a key and rests again; counts
+// the program's turns given to the browser since the last press was taken, one of which a test can
+// hold (the program then waits there, the browser's thread is free, and keys pressed meanwhile are
+// what the program sees next); and notes the runs, the frames shown and the end's exit code. It
+// lives in the test's window.velmyrProbe, never in the page's objects.
+async function installProbe() {
+  const {page} = await import(new URL('velmyr-main.js', document.baseURI).href);
+  if (window.velmyrProbe && window.velmyrProbe.page === page) return;
+  const bridge = page.bridge;
+  const probe = {page, bridge, taken: 0, rests: 0, restsAtTake: 0, waiters: [], yieldsSinceTake: 0, holdAt: 0,
+    release: null, runs: 1, firstIdleMs: null, presents: 0, lastPresentMs: null, exitCode: null};
+  window.velmyrProbe = probe;
   const wakeWaiters = () => {
     const waiters = probe.waiters;
     probe.waiters = [];
     waiters.forEach((check) => check());
   };
-  const rest = page.rest.bind(page);
-  page.rest = (timeoutMs) => {
+  bridge.addEventListener('begin', () => {
+    probe.runs += 1;
+    probe.firstIdleMs = null;
+    probe.exitCode = null;
+  });
+  bridge.addEventListener('take', () => {
+    probe.taken += 1;
+    probe.restsAtTake = probe.rests;
+    probe.yieldsSinceTake = 0;
+  });
+  bridge.addEventListener('rest', () => {
+    if (probe.firstIdleMs === null) probe.firstIdleMs = performance.now();
     probe.rests += 1;
     wakeWaiters();
-    return rest(timeoutMs);
-  };
-  const yieldToBrowser = page.yieldToBrowser.bind(page);
-  page.yieldToBrowser = () => {
+  });
+  bridge.addEventListener('frame', () => {
+    probe.presents += 1;
+    probe.lastPresentMs = performance.now();
+  });
+  bridge.addEventListener('ended', (event) => { probe.exitCode = event.detail; });
+  const yieldToBrowser = bridge.yieldToBrowser.bind(bridge);
+  bridge.yieldToBrowser = () => {
     probe.yieldsSinceTake += 1;
     if (probe.holdAt === 0 || probe.yieldsSinceTake !== probe.holdAt) return yieldToBrowser();
     probe.holdAt = 0;
@@ -46,12 +55,22 @@ function installProbe() {
   };
 }
 
+// Resolves at the program's next rest (an idle program rests ten times a second).
+function whenResting() {
+  const probe = window.velmyrProbe;
+  return new Promise((resolve) => {
+    const rests = probe.rests;
+    const check = () => (probe.rests > rests ? resolve() : probe.waiters.push(check));
+    check();
+  });
+}
+
 // Resolves once `taken` presses have been taken and the program has begun `rests` rests since.
 function whenSettled(taken, rests) {
-  const probe = VelmyrPage.page.probe;
+  const probe = window.velmyrProbe;
   return new Promise((resolve) => {
     const check = () => {
-      if (probe.taken >= taken && probe.rests - probe.restsAtTake >= rests && VelmyrPage.page.events.length === 0) {
+      if (probe.taken >= taken && probe.rests - probe.restsAtTake >= rests && probe.bridge.events.length === 0) {
         resolve(probe.taken);
       } else {
         probe.waiters.push(check);
@@ -68,21 +87,20 @@ export class PageDriver {
 
   async load(url) {
     await this.page.goto(url);
-    await this.page.waitForFunction(() => typeof VelmyrPage !== 'undefined' && VelmyrPage.page &&
-      VelmyrPage.page.stats.firstIdleMs !== null, {timeout: 20000});
     await this.page.evaluate(installProbe);
+    await this.page.evaluate(whenResting);
     await this.settle(0);
   }
 
   // Waits until the explorer has taken every press so far and rested `rests` times since the last.
   async settle(rests = 1) {
-    const taken = await this.page.evaluate(() => VelmyrPage.page.probe.taken);
+    const taken = await this.page.evaluate(() => window.velmyrProbe.taken);
     await this.page.evaluate(whenSettled, taken, rests);
   }
 
   // Presses a key (a puppeteer key name) and waits until the explorer has carried it out.
   async press(key, rests = 1) {
-    const before = await this.page.evaluate(() => VelmyrPage.page.probe.taken);
+    const before = await this.page.evaluate(() => window.velmyrProbe.taken);
     await this.page.keyboard.press(key);
     await this.page.evaluate(whenSettled, before + 1, rests);
   }
@@ -91,11 +109,11 @@ export class PageDriver {
   // starts; resolves true once it is held there, false when the program rested first (the work was
   // done in fewer turns). release() lets it go on.
   async pressAndHoldAtTurn(key, turn) {
-    await this.page.evaluate((n) => { VelmyrPage.page.probe.holdAt = n; }, turn);
-    const before = await this.page.evaluate(() => VelmyrPage.page.probe.taken);
+    await this.page.evaluate((n) => { window.velmyrProbe.holdAt = n; }, turn);
+    const before = await this.page.evaluate(() => window.velmyrProbe.taken);
     await this.page.keyboard.press(key);
     return this.page.evaluate((taken) => {
-      const probe = VelmyrPage.page.probe;
+      const probe = window.velmyrProbe;
       return new Promise((resolve) => {
         const check = () => {
           if (probe.release) {
@@ -113,7 +131,7 @@ export class PageDriver {
   }
 
   async release() {
-    await this.page.evaluate(() => VelmyrPage.page.probe.release());
+    await this.page.evaluate(() => window.velmyrProbe.release());
   }
 
   async canvasPixels() {
@@ -139,7 +157,10 @@ export class PageDriver {
   }
 
   stats() {
-    return this.page.evaluate(() => ({...VelmyrPage.page.stats}));
+    return this.page.evaluate(() => {
+      const {runs, firstIdleMs, presents, lastPresentMs, exitCode} = window.velmyrProbe;
+      return {runs, firstIdleMs, presents, lastPresentMs, exitCode};
+    });
   }
 }
 

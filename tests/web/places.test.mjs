@@ -104,18 +104,18 @@ for (const mode of modes) {
     // Resolves once the program has gone to place `p` and rested twice since: its picture is drawn (an
     // idle page rests every 100 ms at most).
     const placeDrawn = (p) => tab.evaluate((place) => new Promise((resolve) => {
-      const page = VelmyrPage.page;
+      const probe = window.velmyrProbe;
       const check = () => {
-        if (page.places.place !== place) return setTimeout(check, 1);
-        const rests = page.probe.rests;
-        const again = () => (page.probe.rests > rests + 1 ? resolve() : setTimeout(again, 1));
+        if (probe.page.places.place !== place) return setTimeout(check, 1);
+        const rests = probe.rests;
+        const again = () => (probe.rests > rests + 1 ? resolve() : setTimeout(again, 1));
         again();
       };
       check();
     }), p);
     // The address once it holds the place last shown (it is replaced at most ten times a second).
     const currentFragment = async () => {
-      await tab.waitForFunction(() => decodeURIComponent(location.hash.slice(1)) === VelmyrPage.page.places.place,
+      await tab.waitForFunction(() => decodeURIComponent(location.hash.slice(1)) === window.velmyrProbe.page.places.place,
         {timeout: 10000});
       return fragmentOf();
     };

@@ -71,11 +71,11 @@ async function clientPoint(x, y, fx = 0.5, fy = 0.5) {
 
 // Does `act` (which queues one press) and waits until the explorer has carried it out.
 async function carriedOut(act) {
-  const before = await tab.evaluate(() => VelmyrPage.page.probe.taken);
+  const before = await tab.evaluate(() => window.velmyrProbe.taken);
   await act();
   await tab.evaluate((n) => new Promise((resolve) => {
-    const probe = VelmyrPage.page.probe;
-    const check = () => (probe.taken >= n && probe.rests > probe.restsAtTake && VelmyrPage.page.events.length === 0
+    const probe = window.velmyrProbe;
+    const check = () => (probe.taken >= n && probe.rests > probe.restsAtTake && window.velmyrProbe.bridge.events.length === 0
       ? resolve() : probe.waiters.push(check));
     check();
   }), before + 1);
@@ -183,13 +183,13 @@ describe('the pointer on the web page', () => {
       ['a wheel notch', async () => { const p = await clientPoint(10, 10); await tab.mouse.move(p.x, p.y); await tab.mouse.wheel({deltaY: 100}); }],
       ['a button', async () => { await tab.click('#limit-down'); }],
     ]) {
-      const before = await tab.evaluate(() => VelmyrPage.page.probe.taken);
+      const before = await tab.evaluate(() => window.velmyrProbe.taken);
       assert.ok(await driver.pressAndHoldAtTurn('+', 1), 'the render of "+" lasted a turn');
       await act();
-      await tab.waitForFunction(() => VelmyrPage.page.events.length === 1);
+      await tab.waitForFunction(() => window.velmyrProbe.bridge.events.length === 1);
       await driver.release();
       await tab.evaluate((n) => new Promise((resolve) => {
-        const check = () => (VelmyrPage.page.probe.taken >= n ? resolve() : setTimeout(check, 1));
+        const check = () => (window.velmyrProbe.taken >= n ? resolve() : setTimeout(check, 1));
         check();
       }), before + 2);
       await driver.settle();

@@ -10,21 +10,14 @@ namespace velmyr::frontend::web {
 namespace {
 
 // clang-format off
-// A pointer press fills the last three fields: 1, then its screen pixel's x and y.
-EM_JS(int, js_take_press, (std::uint32_t* out), {
-  const press = Module.velmyrPage.takeEvent();
-  if (!press) return 0;
-  if (press.pointer) {
-    HEAP32[(out >> 2) + 4] = 1;
-    HEAP32[(out >> 2) + 5] = press.x;
-    HEAP32[(out >> 2) + 6] = press.y;
-    return 1;
-  }
-  HEAPU32[out >> 2] = press.usage;
-  HEAPU32[(out >> 2) + 1] = press.modifiers;
-  HEAPU32[(out >> 2) + 2] = press.character;
-  HEAPU32[(out >> 2) + 3] = press.layoutKey;
-  return 1;
+// The slot of a press's field as the page's bridge lays a press out (-1 for a field it has not).
+EM_JS(int, js_press_slot, (const char* name), {
+  return Module.velmyrPage.pressSlot(UTF8ToString(name));
+});
+
+// The next press into `capacity` 32-bit slots at `out`: 1, or 0 when none waits.
+EM_JS(int, js_take_press, (std::int32_t* out, int capacity), {
+  return Module.velmyrPage.takeEvent(HEAP32.subarray(out >> 2, (out >> 2) + capacity), 0);
 });
 
 EM_ASYNC_JS(void, js_rest, (std::uint32_t timeout_ms), {
@@ -70,18 +63,34 @@ EM_JS(void, js_run_ended, (int exit_code), {
 }  // namespace
 
 std::optional<PageEvent> take_page_event() {
-  std::array<std::uint32_t, 7> fields{};
-  if (js_take_press(fields.data()) == 0) return std::nullopt;
-  if (fields[4] == 1) {
+  // The page declares where each field goes; it is asked once for each.
+  struct Slots {
+    int pointer, usage, modifiers, character, layout_key, x, y;
+  };
+  static const Slots slots{js_press_slot("pointer"),   js_press_slot("usage"),     js_press_slot("modifiers"),
+                           js_press_slot("character"), js_press_slot("layoutKey"), js_press_slot("x"),
+                           js_press_slot("y")};
+  std::array<std::int32_t, 16> fields{};
+  if (js_take_press(fields.data(), static_cast<int>(fields.size())) == 0) return std::nullopt;
+  // A field the page does not lay out reads 0.
+  auto field = [&fields](int slot) {
+    return slot >= 0 && static_cast<std::size_t>(slot) < fields.size()
+               ? fields[static_cast<std::size_t>(slot)]
+               : 0;
+  };
+  if (field(slots.pointer) == 1) {
     // The page's pixel may lie anywhere around the canvas; the screen is far smaller than int16.
-    auto coordinate = [](std::uint32_t v) {
-      return static_cast<std::int16_t>(std::clamp<std::int32_t>(static_cast<std::int32_t>(v), -32768, 32767));
+    auto coordinate = [](std::int32_t v) {
+      return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
     };
-    return PageEvent{std::nullopt, screen::PointerPress{coordinate(fields[5]), coordinate(fields[6])}};
+    return PageEvent{std::nullopt,
+                     screen::PointerPress{coordinate(field(slots.x)), coordinate(field(slots.y))}};
   }
-  return PageEvent{
-      PagePress{fields[0], fields[1], static_cast<char32_t>(fields[2]), static_cast<char32_t>(fields[3])},
-      std::nullopt};
+  auto unsigned_field = [&field](int slot) { return static_cast<std::uint32_t>(field(slot)); };
+  return PageEvent{PagePress{unsigned_field(slots.usage), unsigned_field(slots.modifiers),
+                             static_cast<char32_t>(unsigned_field(slots.character)),
+                             static_cast<char32_t>(unsigned_field(slots.layout_key))},
+                   std::nullopt};
 }
 
 void rest_in_page(std::uint32_t timeout_ms) { js_rest(timeout_ms); }

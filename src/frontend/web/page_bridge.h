@@ -8,8 +8,8 @@
 #include "frontend/web/page_key_map.h"
 #include "screen/key_event.h"
 
-// The few calls between the program and its web page (velmyr-page.js, reached as Module.velmyrPage).
-// Translation only: the page keeps the key events and shows what it is given.
+// The few calls between the program and its web page (its bridge, web/velmyr-bridge.js, reached as
+// Module.velmyrPage). Translation only: the page keeps the key events and shows what it is given.
 namespace velmyr::frontend::web {
 
 // What the page queued: a key press, or a press of the pointer (a click, a tap) on a screen pixel.

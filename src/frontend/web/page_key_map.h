@@ -8,7 +8,7 @@
 
 namespace velmyr::frontend::web {
 
-// A key press as the page saw it (velmyr-keys.js): the physical key as a USB HID usage (0 when
+// A key press as the page saw it (web/velmyr-keys.js): the physical key as a USB HID usage (0 when
 // unknown), the modifier bits below, the character the layout typed (0 for none), and the layout's
 // character on that key without Shift (0 for none).
 struct PagePress {
