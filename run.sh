@@ -3,32 +3,32 @@
 # where Print Screen saves its pictures. It says one line when there is something to build and
 # nothing when the explorer is up to date; the build's own output is shown only when the build fails.
 #
-# Usage: ./run.sh [--build-only | --web]
+# Usage: ./run.sh [--build-only | --web | ARGUMENTS...]
 #   --build-only   build the explorer (and install what it needs) without starting it
 #   --web          build the web page into build/web/ and serve it on 127.0.0.1, port 8000 or VELMYR_PORT
+#   ARGUMENTS      go to the explorer, build/release/velmyr: a saved picture, --place TEXT, --help
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 [--build-only | --web]"
+  echo "usage: $0 [--build-only | --web | ARGUMENTS...]"
   echo "  --build-only   build the explorer (and install what it needs) without starting it"
   echo "  --web          build the web page into build/web/ and serve it on 127.0.0.1, port 8000 or VELMYR_PORT"
+  echo "  ARGUMENTS      go to the explorer, build/release/velmyr: a saved picture (FILE.png),"
+  echo "                 --place TEXT, --help (the explorer's options) or --version"
 }
 
 start=explorer
-for argument in "$@"; do
-  case $argument in
-    --build-only) start=nothing ;;
-    --web) start=web ;;
-    -h | --help)
-      usage
-      exit 0
-      ;;
-    *)
+case ${1-} in
+  --build-only | --web)
+    if [ $# -ne 1 ]; then
       usage >&2
       exit 2
-      ;;
-  esac
-done
+    fi
+    [ "$1" = --web ] && start=web || start=nothing
+    ;;
+  # The explorer's own help follows.
+  -h | --help) usage && echo ;;
+esac
 
 # The script may be started through a symbolic link from anywhere: what it needs lies beside its
 # real file.
@@ -96,6 +96,6 @@ fi
 rm -f "$log"
 trap - EXIT
 case $start in
-  explorer) exec "$build/velmyr" ;;
+  explorer) exec "$build/velmyr" "$@" ;;
   nothing) ;;
 esac

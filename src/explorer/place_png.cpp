@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "explorer/png_layout.h"
+
 namespace velmyr::explorer {
 
 namespace {
@@ -69,7 +71,7 @@ PngPlaceText place_text_in_png(std::span<const std::uint8_t> bytes) {
       bytes.empty())
     return refused("it is not a PNG file");
   std::size_t at = kPngSignature.size();
-  bool first = true;
+  PngLayout layout;
   PngPlaceText found;
   bool place_found = false;
   for (;;) {
@@ -85,22 +87,24 @@ PngPlaceText place_text_in_png(std::span<const std::uint8_t> bytes) {
     const std::span<const std::uint8_t> typed_data = bytes.subspan(at + 4, 4 + std::size_t{length});
     if (png_crc(typed_data) != big_endian_32(chunk + 8 + length))
       return refused("the PNG file is corrupt: its " + type + " chunk fails its check");
-    if (first && type != "IHDR") return refused("the PNG file is corrupt: it does not begin with its header");
-    first = false;
+    const std::span<const std::uint8_t> data = typed_data.subspan(4);
+    at += kChunkFrameBytes + length;
+    if (std::string layout_fault = take_png_chunk(layout, type, data); !layout_fault.empty())
+      return refused("the PNG file is corrupt: " + layout_fault);
     if (type == "IEND") break;
     if (type == "tEXt") {
-      const std::string_view data(reinterpret_cast<const char*>(chunk + 8), length);
-      const std::size_t separator = data.find('\0');
+      const std::string_view text(reinterpret_cast<const char*>(data.data()), length);
+      const std::size_t separator = text.find('\0');
       if (separator == std::string_view::npos)
         return refused("the PNG file is corrupt: a text chunk has no keyword");
-      if (data.substr(0, separator) == kPlaceKeyword) {
+      if (text.substr(0, separator) == kPlaceKeyword) {
         if (place_found) return refused("the PNG file holds two Velmyr places");
         place_found = true;
-        found.text = std::string(data.substr(separator + 1));
+        found.text = std::string(text.substr(separator + 1));
       }
     }
-    at += kChunkFrameBytes + length;
   }
+  if (at != bytes.size()) return refused("the PNG file is corrupt: bytes follow its end");
   if (!place_found) return refused("the PNG file holds no Velmyr place");
   return found;
 }

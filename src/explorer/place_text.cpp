@@ -1,9 +1,11 @@
 #include "explorer/place_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace velmyr::explorer {
@@ -69,6 +71,56 @@ struct NumberReading {
   std::string refusal;
 };
 
+// A decimal's significant digits without leading or trailing zeros, and the power of ten of the
+// first of them; {"", 0} for zero. The exponent saturates far beyond any binary64's.
+struct DecimalDigits {
+  std::string digits;
+  long exponent = 0;
+  friend bool operator==(const DecimalDigits&, const DecimalDigits&) = default;
+};
+
+DecimalDigits decimal_digits(std::string_view s) {
+  const std::size_t e_at = std::min(s.find('e'), s.size());
+  long written_exponent = 0;
+  if (e_at < s.size()) {
+    std::size_t i = e_at + 1;
+    const bool negative = s[i] == '-';
+    if (s[i] == '-' || s[i] == '+') ++i;
+    for (; i < s.size(); ++i) written_exponent = std::min(written_exponent * 10 + (s[i] - '0'), 100000L);
+    if (negative) written_exponent = -written_exponent;
+  }
+  DecimalDigits out;
+  long point = 0;  // digits before the decimal point
+  bool after_point = false;
+  for (const char c : s.substr(0, e_at)) {
+    if (c == '.') {
+      after_point = true;
+    } else if (out.digits.empty() && c == '0') {
+      if (after_point) --point;
+    } else if (is_digit(c)) {
+      if (!after_point) ++point;
+      out.digits += c;
+    }
+  }
+  while (!out.digits.empty() && out.digits.back() == '0') out.digits.pop_back();
+  if (out.digits.empty()) return {};
+  out.exponent = point - 1 + written_exponent;
+  return out;
+}
+
+// Below the smallest normal binary64 its precision falls to nothing: a decimal there can read as 0,
+// or as a value that, written with as many digits as the decimal has, is another decimal.
+bool lost_below_normal(std::string_view text, double value) {
+  if (std::fabs(value) >= std::numeric_limits<double>::min()) return false;
+  const DecimalDigits written = decimal_digits(text);
+  if (written.digits.empty()) return false;
+  if (value == 0.0) return true;
+  std::array<char, 400> buffer{};
+  const int digits = static_cast<int>(std::min<std::size_t>(written.digits.size(), 300));
+  std::snprintf(buffer.data(), buffer.size(), "%.*e", digits - 1, value);
+  return decimal_digits(buffer.data()) != written;
+}
+
 // strtod of the C locale rounds correctly; the grammar above admits nothing that depends on a locale.
 NumberReading read_number(std::string_view name, std::string_view text) {
   const std::string field = std::string(name) + "=" + shown(text);
@@ -77,6 +129,9 @@ NumberReading read_number(std::string_view name, std::string_view text) {
   const std::string copy(text);
   const double value = std::strtod(copy.c_str(), nullptr);
   if (!std::isfinite(value)) return {0.0, field + " is not a finite number"};
+  if (lost_below_normal(text, value))
+    return {0.0, field + " is too close to 0 for a binary64 number, which would hold it as " +
+                     shortest_decimal(value)};
   return {value, {}};
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,13 +72,140 @@ TEST(PlacePng, ReadsThePlaceItsChunksCarry) {
   append(expected, text_chunk("velmyr-place", place_text(view)));
   EXPECT_EQ(place_chunks(view), expected);
 
-  // Other chunks anywhere before the end do not matter, nor does anything after it.
+  // Ancillary chunks between the header and the image data do not matter.
   Bytes others = text_chunk("Software", "x");
   append(others, text_chunk("velmyr-place", kStartPlace));
   append(others, chunk("zTXt", {'a', 0, 0, 1, 2}));
-  Bytes trailing = png_with(others);
+  EXPECT_EQ(place_text_in_png(png_with(others)).text, kStartPlace);
+}
+
+// The IHDR chunk's data: width, height, bit depth, colour type, then the compression, filter and
+// interlace methods.
+Bytes header(std::uint32_t width, std::uint32_t height, std::uint8_t depth = 8, std::uint8_t colour = 0,
+             std::uint8_t compression = 0, std::uint8_t filter = 0, std::uint8_t interlace = 0) {
+  Bytes data;
+  append_32(data, width);
+  append_32(data, height);
+  append(data, {depth, colour, compression, filter, interlace});
+  return chunk("IHDR", data);
+}
+
+// A deflate stream of one 1 x 1 row of grey 8, its first bytes the zlib header.
+const Bytes kOnePixelData = {0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01};
+
+Bytes png_of(std::initializer_list<Bytes> chunks) {
+  Bytes png = kSignature;
+  for (const Bytes& c : chunks) append(png, c);
+  return png;
+}
+
+// Files laid out as PNG allows are taken whatever their picture: the format's limits and its ways of
+// splitting the image data.
+TEST(PlacePng, WholeFileLayoutsThatAreTaken) {
+  const Bytes place = text_chunk("velmyr-place", kStartPlace);
+  const Bytes end = chunk("IEND", {});
+  const Bytes data = chunk("IDAT", kOnePixelData);
+  // 65536 x 1 rows of grey 1 are 8 KiB, within what 10 bytes of deflate may stand for.
+  const Bytes widest = header(65536, 1, 1, 0);
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"place after the image data", png_of({header(1, 1), data, place, end})},
+      {"image data in three chunks, the zlib header split",
+       png_of({header(1, 1), place, chunk("IDAT", {0x78}), chunk("IDAT", {0x9C, 0x63, 0x60}),
+               chunk("IDAT", {0, 0, 0, 2, 0, 1}), end})},
+      {"palette", png_of({header(1, 1, 8, 3), chunk("PLTE", {1, 2, 3}), place, data, end})},
+      {"palette for a true-colour picture",
+       png_of({header(1, 1, 8, 2), chunk("PLTE", Bytes(768, 7)), data, place, end})},
+      {"interlaced grey and alpha 16", png_of({header(1, 1, 16, 4, 0, 0, 1), data, place, end})},
+      {"65536 pixels wide", png_of({widest, data, place, end})},
+      {"empty image data chunks around",
+       png_of({header(1, 1), chunk("IDAT", {}), data, chunk("IDAT", {}), place, end})},
+  };
+  for (const Case& c : cases) {
+    const PngPlaceText text = place_text_in_png(c.file);
+    EXPECT_EQ(text.refusal, "") << c.name;
+    EXPECT_EQ(text.text, kStartPlace) << c.name;
+  }
+}
+
+// What does not hold as a whole PNG file is refused before its place is looked at.
+TEST(PlacePng, LayoutRefusals) {
+  const Bytes place = text_chunk("velmyr-place", kStartPlace);
+  const Bytes end = chunk("IEND", {});
+  const Bytes data = chunk("IDAT", kOnePixelData);
+  Bytes trailing = png_of({header(1, 1), place, data, end});
   append(trailing, bytes_of("junk after the end"));
-  EXPECT_EQ(place_text_in_png(trailing).text, kStartPlace);
+  const std::string corrupt = "the PNG file is corrupt: ";
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"bytes after the end", trailing, "bytes follow its end"},
+      {"zero pixels wide", png_of({header(0, 1), place, data, end}),
+       "its picture of 0 x 1 pixels is not 1 to 65536 pixels each way"},
+      {"zero pixels high", png_of({header(200, 0), place, data, end}),
+       "its picture of 200 x 0 pixels is not 1 to 65536 pixels each way"},
+      {"65537 pixels high", png_of({header(1, 65537), place, data, end}),
+       "its picture of 1 x 65537 pixels is not 1 to 65536 pixels each way"},
+      {"30000 x 30000 pixels in 10 bytes", png_of({header(30000, 30000), place, data, end}),
+       "its image data are too short for a picture of 30000 x 30000 pixels"},
+      {"65536 x 1 true colour 16 in 10 bytes", png_of({header(65536, 1, 16, 6), place, data, end}),
+       "its image data are too short for a picture of 65536 x 1 pixels"},
+      {"garbage image data", png_of({header(1, 1), place, chunk("IDAT", bytes_of("garbage")), end}),
+       "its image data are not a zlib stream"},
+      {"a preset dictionary", png_of({header(1, 1), place, chunk("IDAT", {0x78, 0xBB, 0, 0, 0, 1}), end}),
+       "its image data are not a zlib stream"},
+      {"one byte of image data", png_of({header(1, 1), place, chunk("IDAT", {0x78}), end}),
+       "its image data are not a zlib stream"},
+      {"no image data", png_of({header(1, 1), place, end}), "it has no image data"},
+      {"image data split by a text", png_of({header(1, 1), data, place, data, end}),
+       "its image data are not in one run of chunks"},
+      {"an unknown critical chunk", png_of({header(1, 1), place, chunk("VLMR", {1}), data, end}),
+       "it has a critical chunk, VLMR, that PNG does not define"},
+      {"two header chunks", png_of({header(1, 1), place, header(1, 1), data, end}),
+       "it has two header chunks"},
+      {"header of 12 bytes", png_of({chunk("IHDR", Bytes(12, 1)), place, data, end}),
+       "its header chunk is not 13 bytes long"},
+      {"grey of depth 3", png_of({header(1, 1, 3, 0), place, data, end}),
+       "its header's colour type 0 with bit depth 3 is not one that PNG has"},
+      {"palette of depth 16", png_of({header(1, 1, 16, 3), place, data, end}),
+       "its header's colour type 3 with bit depth 16 is not one that PNG has"},
+      {"colour type 5", png_of({header(1, 1, 8, 5), place, data, end}),
+       "its header's colour type 5 with bit depth 8 is not one that PNG has"},
+      {"depth 255", png_of({header(1, 1, 255, 0), place, data, end}),
+       "its header's colour type 0 with bit depth 255 is not one that PNG has"},
+      {"compression method 1", png_of({header(1, 1, 8, 0, 1), place, data, end}),
+       "its header names a compression, filter or interlace method that PNG does not have"},
+      {"filter method 1", png_of({header(1, 1, 8, 0, 0, 1), place, data, end}),
+       "its header names a compression, filter or interlace method that PNG does not have"},
+      {"interlace method 2", png_of({header(1, 1, 8, 0, 0, 0, 2), place, data, end}),
+       "its header names a compression, filter or interlace method that PNG does not have"},
+      {"palette indices without a palette", png_of({header(1, 1, 8, 3), place, data, end}),
+       "its picture of palette indices has no palette"},
+      {"two palettes",
+       png_of({header(1, 1, 8, 3), chunk("PLTE", {1, 2, 3}), chunk("PLTE", {1, 2, 3}), data, end}),
+       "it has two palette chunks"},
+      {"palette after the image data", png_of({header(1, 1, 8, 2), data, chunk("PLTE", {1, 2, 3}), end}),
+       "its palette chunk follows its image data"},
+      {"palette of a grey picture", png_of({header(1, 1, 8, 0), chunk("PLTE", {1, 2, 3}), data, end}),
+       "its grey picture has a palette chunk"},
+      {"palette of 4 bytes", png_of({header(1, 1, 8, 3), chunk("PLTE", {1, 2, 3, 4}), data, end}),
+       "its palette chunk does not hold 1 to 256 colours"},
+      {"palette of 257 colours", png_of({header(1, 1, 8, 3), chunk("PLTE", Bytes(771, 0)), data, end}),
+       "its palette chunk does not hold 1 to 256 colours"},
+      {"end with data", png_of({header(1, 1), place, data, chunk("IEND", {0})}),
+       "its end chunk is not empty"},
+  };
+  for (const Case& c : cases) {
+    const PlaceReading reading = read_place_png(c.file);
+    EXPECT_FALSE(reading.view) << c.name;
+    EXPECT_EQ(reading.refusal, corrupt + c.refusal) << c.name;
+  }
 }
 
 TEST(PlacePng, Refusals) {

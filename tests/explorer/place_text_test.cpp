@@ -129,6 +129,24 @@ TEST(PlaceText, Refusals) {
       {"velmyr=1&re=1e309&im=0&zoom=100&step=0.019999999552965164&limit=15",
        "re=1e309 is not a finite number"},
       {with_step + "nan&limit=15", "step=nan is not a finite number"},
+      {"velmyr=1&re=1e-400&im=0&zoom=100&step=0.019999999552965164&limit=15",
+       "re=1e-400 is too close to 0 for a binary64 number, which would hold it as 0"},
+      {"velmyr=1&re=0&im=-1e-400&zoom=100&step=0.019999999552965164&limit=15",
+       "im=-1e-400 is too close to 0 for a binary64 number, which would hold it as -0"},
+      {"velmyr=1&re=2e-324&im=0&zoom=100&step=0.019999999552965164&limit=15",
+       "re=2e-324 is too close to 0 for a binary64 number, which would hold it as 0"},
+      {"velmyr=1&re=3e-324&im=0&zoom=100&step=0.019999999552965164&limit=15",
+       "re=3e-324 is too close to 0 for a binary64 number, which would hold it as 5e-324"},
+      {"velmyr=1&re=1.2345678901234567e-320&im=0&zoom=100&step=0.019999999552965164&limit=15",
+       "re=1.2345678901234567e-320 is too close to 0 for a binary64 number, which would hold it as "
+       "1.2347e-320"},
+      {"velmyr=1&re=0&im=2.2250738585072011e-308&zoom=100&step=0.019999999552965164&limit=15",
+       "im=2.2250738585072011e-308 is too close to 0 for a binary64 number, which would hold it as "
+       "2.225073858507201e-308"},
+      {"velmyr=1&re=0.0003e-320&im=0&zoom=100&step=0.019999999552965164&limit=15",
+       "re=0.0003e-320 is too close to 0 for a binary64 number, which would hold it as 5e-324"},
+      {with_step + "1e-99999&limit=15",
+       "step=1e-99999 is too close to 0 for a binary64 number, which would hold it as 0"},
       {with_step + "0&limit=15", "step=0 is not greater than 0"},
       {with_step + "-0&limit=15", "step=-0 is not greater than 0"},
       {with_step + "-0.019999999552965164&limit=15", "step=-0.019999999552965164 is not greater than 0"},
@@ -164,6 +182,42 @@ TEST(PlaceText, Refusals) {
       "velmyr=1&re=0.1" + std::string(kPlaceTextMaxLength - unpadded.size(), '0') + unpadded.substr(15);
   ASSERT_EQ(padded.size(), kPlaceTextMaxLength);
   EXPECT_TRUE(read_place(padded).view) << read_place(padded).refusal;
+}
+
+// Near 0 a decimal is taken when binary64 holds it as written, to the digits written: zero itself,
+// the normal numbers, and a subnormal written with no more digits than it keeps.
+TEST(PlaceText, NumbersNearZeroThatBinary64Holds) {
+  constexpr double kDenormMin = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    const char* re;
+    double value;
+  };
+  const Case cases[] = {
+      {"0", 0.0},
+      {"-0", -0.0},
+      {"0.000", 0.0},
+      {"0e-400", 0.0},
+      {"5e-324", kDenormMin},
+      {"-5e-324", -kDenormMin},
+      {"4.9406564584124654e-324", kDenormMin},
+      {"1e-320", 1e-320},
+      {"2.5e-323", 5 * kDenormMin},
+      {"0.025e-321", 5 * kDenormMin},
+      {"0.5e-323", kDenormMin},
+      {"25e-324", 5 * kDenormMin},
+      {"2.4703282292062327e-323", 5 * kDenormMin},
+      {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
+      {"2.225073858507201e-308", std::numeric_limits<double>::min() - kDenormMin},
+      {"1.7976931348623157e+308", std::numeric_limits<double>::max()},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        std::string("velmyr=1&re=") + c.re + "&im=0&zoom=100&step=0.019999999552965164&limit=15";
+    const PlaceReading reading = read_place(text);
+    ASSERT_TRUE(reading.view) << c.re << ": " << reading.refusal;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(reading.view->centre_re), std::bit_cast<std::uint64_t>(c.value))
+        << c.re;
+  }
 }
 
 // The pairs of step and zoom that belong together are exactly those the zoom keys reach: the ends of

@@ -1,10 +1,12 @@
-// libFuzzer target: the place reader on any text. A text it accepts is a view whose written form
-// reads back bit for bit; a text it refuses gets one line of reason.
+// libFuzzer target: the place reader on any text, in every form a user holds a place (the place, the
+// page's fragment or address, blanks around). A text it accepts is a view whose written form reads
+// back bit for bit; a text it refuses gets one line of reason.
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "explorer/held_place.h"
 #include "explorer/place_text.h"
 
 namespace {
@@ -21,7 +23,7 @@ bool same_bits(const velmyr::explorer::ViewState& a, const velmyr::explorer::Vie
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace e = velmyr::explorer;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const e::PlaceReading reading = e::read_place(text);
+  const e::PlaceReading reading = e::read_held_place(text);
   if (!reading.view) {
     if (reading.refusal.empty() || reading.refusal.find('\n') != std::string::npos) std::abort();
     return 0;

@@ -84,17 +84,36 @@ if grep -q -e 'ninja' -e 'Re-checking' -e 'velmyr: building' "$work/explorer.out
   fail "a start with nothing to build printed build output:"$'\n'"$(cat "$work/explorer.out")"
 fi
 
+# Arguments go to the explorer: a saved picture, a place, its help. Arguments it does not know are
+# refused by the explorer, not ignored.
+place='velmyr=1&re=-0.745&im=0.1125&zoom=51200&step=3.9062499126885086e-05&limit=40'
+check_arguments() {  # check_arguments STATUS EXPECTED_OUTPUT_START ARGUMENTS...
+  local expected_status=$1 expected=$2 output status
+  shift 2
+  output=$(env SDL_VIDEODRIVER=dummy "$launcher" "$@" </dev/null 2>&1)
+  status=$?
+  [ "$status" -eq "$expected_status" ] || fail "run.sh $*: exit status $status, not $expected_status; it said:"$'\n'"$output"
+  [[ $output == "$expected"* ]] || fail "run.sh $*: expected output beginning"$'\n'"$expected"$'\n'"got:"$'\n'"$output"
+}
+check_arguments 2 "velmyr: unknown option --no-such-option (velmyr --help lists the options)" --no-such-option
+check_arguments 2 "velmyr: velmyr-0001.png: there is no such file" velmyr-0001.png
+check_arguments 2 "velmyr: --place: limit=0 is not a whole number from 1 to 254" --place "${place%40}0"
+check_arguments 0 "usage: $launcher [--build-only | --web | ARGUMENTS...]" --help
+check_arguments 0 "velmyr 1.0" -V
+check_arguments 0 "usage: $launcher [--build-only | --web | ARGUMENTS...]" -h
+output=$("$launcher" -h 2>&1)
+[[ $output == *$'\n\n'"Usage: velmyr [PLACE.png | --place TEXT]"* ]] ||
+  fail "run.sh -h does not show the explorer's help after its own:"$'\n'"$output"
+# A good place starts the explorer there; the end of its input (here at once) ends it.
+check_arguments 0 "" --place "$place"
+check_arguments 2 "usage: $launcher" --build-only --web
+
 # A broken source: the build fails, and the compiler's message reaches the user.
 echo '#error velmyr_broken_on_purpose' >>"$some_source"
 output=$("$launcher" --build-only 2>&1)
 status=$?
 [ "$status" -ne 0 ] || fail "a failing build ended with status 0"
 [[ $output == *velmyr_broken_on_purpose* ]] || fail "a failing build hid the compiler's message:"$'\n'"$output"
-
-# Arguments it does not know are refused, not ignored.
-"$launcher" --no-such-option >/dev/null 2>&1
-status=$?
-[ "$status" -eq 2 ] || fail "an unknown option gave status $status, not 2"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -1,5 +1,6 @@
 #include "frontend/sdl/command_line.h"
 
+#include "explorer/held_place.h"
 #include "explorer/place_text.h"
 #include "frontend/sdl/place_file.h"
 
@@ -12,15 +13,17 @@ constexpr const char* kHelp =
     "Explores the Mandelbrot set in a window, exactly: the same keys always give the same picture.\n"
     "\n"
     "  PLACE.png     start at the place a picture saved by Print Screen (or by the web page) holds\n"
-    "  --place TEXT  start at the place TEXT, as a saved picture or the web page's address holds it:\n"
+    "  --place TEXT  start at the place TEXT: the place itself, as a saved picture holds it, or the web\n"
+    "                page's address (Copy link), whole or from its #; blanks around it do not matter:\n"
     "                velmyr --place "
     "'velmyr=1&re=-0.745&im=0.1125&zoom=51200&step=3.9062499126885086e-05&limit=120'\n"
-    "  --help        show this help and end\n"
-    "  --version     show the version and end\n"
+    "  -h, --help    show this help and end\n"
+    "  -V, --version show the version and end\n"
     "\n"
     "Keys: 8 5 4 6 pan, + - zoom in and out, . , iteration limit up and down, Escape ends the run;\n"
     "Print Screen saves the screen, with its place, as velmyr-NNNN.png. Dropping a saved picture on\n"
-    "the window goes to its place.\n"
+    "the window goes to its place. Ctrl+C copies the view's place to the clipboard, and Ctrl+V goes to\n"
+    "the place on the clipboard.\n"
     "Settings: VELMYR_SCALE, VELMYR_THREADS and NO87 (man velmyr).\n";
 
 constexpr const char* kVersion = "velmyr 1.0 (places of the form velmyr=1)\n";
@@ -51,9 +54,9 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     if (!options_ended && word == "--") {
       options_ended = true;
       continue;
-    } else if (!options_ended && word == "--help") {
+    } else if (!options_ended && (word == "--help" || word == "-h")) {
       return printed(kHelp);
-    } else if (!options_ended && word == "--version") {
+    } else if (!options_ended && (word == "--version" || word == "-V")) {
       return printed(kVersion);
     } else if (!options_ended && word == "--place") {
       if (i + 1 == arguments.size())
@@ -70,7 +73,7 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     if (place_given) return refusal("only one place can be given");
     place_given = true;
     const explorer::PlaceReading reading =
-        place_text ? explorer::read_place(*place_text) : read_place_file(*place_file);
+        place_text ? explorer::read_held_place(*place_text) : read_place_file(*place_file);
     if (!reading.view)
       return refusal((place_text ? std::string("--place") : shown(*place_file)) + ": " + reading.refusal);
     line.start_place = reading.view;

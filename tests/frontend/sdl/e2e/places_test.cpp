@@ -85,6 +85,7 @@ TEST_F(PlacesTest, RefusalsSayWhatIsWrongAndEndWithStatusTwo) {
   std::string corrupt = small_png("velmyr-place", start + "15");
   corrupt[50] ^= 0x20;  // inside the text chunk's data
   write_file(dir_ / "corrupt.png", corrupt);
+  write_file(dir_ / "trailing.png", small_png("velmyr-place", start + "15") + "more");
   const std::filesystem::path huge = dir_ / "huge.png";
   {
     std::ofstream out(huge, std::ios::binary);
@@ -111,6 +112,11 @@ TEST_F(PlacesTest, RefusalsSayWhatIsWrongAndEndWithStatusTwo) {
       {{"--place", "velmyr=1&re=0&im=0&zoom=400&step=0.019999999552965164&limit=15"},
        "velmyr: --place: zoom=400 does not belong with step=0.019999999552965164, whose zoom is 100"},
       {{"--place", std::string(201, 'x')}, "velmyr: --place: the place is longer than 200 characters"},
+      {{"--place", "velmyr=1&re=1e-400&im=0&zoom=100&step=0.019999999552965164&limit=15"},
+       "velmyr: --place: re=1e-400 is too close to 0 for a binary64 number, which would hold it as 0"},
+      {{"--place", "http://127.0.0.1:8000/"},
+       "velmyr: --place: the address holds no place, which follows a # in a Velmyr link"},
+      {{d + "trailing.png"}, "velmyr: " + d + "trailing.png: the PNG file is corrupt: bytes follow its end"},
       {{"--place", start + "15", start + "15"}, "velmyr: only one place can be given"},
       {{d + "missing.png"}, "velmyr: " + d + "missing.png: there is no such file"},
       {{d + "notes.txt"}, "velmyr: " + d + "notes.txt: it is not a PNG file"},
@@ -147,6 +153,8 @@ TEST_F(PlacesTest, HelpAndVersionPrintAndEnd) {
       {{"--help"}, "Usage: velmyr [PLACE.png | --place TEXT]"},
       {{"--version"}, "velmyr 1.0 (places of the form velmyr=1)"},
       {{"--help", "--bogus"}, "Usage: velmyr [PLACE.png | --place TEXT]"},
+      {{"-h"}, "Usage: velmyr [PLACE.png | --place TEXT]"},
+      {{"-V"}, "velmyr 1.0 (places of the form velmyr=1)"},
   };
   for (const Case& c : cases) {
     const auto program = launch(c.arguments);
@@ -154,6 +162,25 @@ TEST_F(PlacesTest, HelpAndVersionPrintAndEnd) {
     ASSERT_TRUE(code.has_value()) << program->outputs();
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(program->terminal_output().substr(0, program->terminal_output().find('\r')), c.first_line);
+    EXPECT_EQ(program->error_output(), "");
+  }
+}
+
+// --place takes the place in every form a user holds it: the page's whole address, its fragment, and
+// a line with blanks around it.
+TEST_F(PlacesTest, PlaceTakesThePagesAddressAndFragment) {
+  const std::string text = "velmyr=1&re=-0.745&im=0.1125&zoom=51200&step=3.9062499126885086e-05&limit=40";
+  const std::optional<explorer::ViewState> place = explorer::read_place(text).view;
+  ASSERT_TRUE(place);
+  const std::vector<Rgb> expected = reference_picture({}, place);
+  for (const std::string& form : {"http://127.0.0.1:8000/?VELMYR_THREADS=2#" + text, "  #" + text + "\n"}) {
+    SCOPED_TRACE(form);
+    const auto program = launch({"--place", form});
+    Window window = find_window(server_->display(), "Velmyr", kWaitMs);
+    ASSERT_NE(window, 0u) << program->outputs();
+    EXPECT_EQ(wait_for_picture(server_->display(), window, expected, 1, 30000), 0u) << program->outputs();
+    press_key(server_->name(), window, "Escape");
+    EXPECT_EQ(program->wait_exit(kWaitMs), std::optional<int>(0)) << program->outputs();
     EXPECT_EQ(program->error_output(), "");
   }
 }
