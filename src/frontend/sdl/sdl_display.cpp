@@ -20,6 +20,7 @@
 #include "frontend/posix/termination_signals.h"
 #include "frontend/sdl/place_file.h"
 #include "frontend/sdl/png_screenshot.h"
+#include "frontend/sdl/sdl_clipboard.h"
 #include "frontend/sdl/sdl_console_overlay.h"
 #include "frontend/sdl/sdl_frame_conversion.h"
 #include "frontend/sdl/sdl_key_input.h"
@@ -102,6 +103,7 @@ class SdlDisplay : public DesktopDisplay {
   bool window_too_large();
   void save_screenshot_and_say_where();
   void take_dropped_file(const char* path, std::vector<screen::DisplayEvent>& out);
+  void take_clipboard_command(ClipboardCommand command, std::vector<screen::DisplayEvent>& out);
   void rest(int x11_fd);
   void wake_display_thread();
 
@@ -511,6 +513,10 @@ void SdlDisplay::handle_event(const SDL_Event& event, std::vector<screen::Displa
       if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN && event.key.repeat == 0) {
         save_screenshot_and_say_where();
       }
+      if (const std::optional<ClipboardCommand> command = clipboard_command(event.key.keysym);
+          command && event.key.repeat == 0) {
+        take_clipboard_command(*command, out);
+      }
       if (const std::optional<screen::KeyEvent> key = key_input_.key_down(event.key.keysym)) {
         out.push_back({Kind::key, *key});
       }
@@ -554,6 +560,26 @@ void SdlDisplay::take_dropped_file(const char* path, std::vector<screen::Display
   std::string shown;
   for (const char* c = path; *c != 0; ++c) shown += static_cast<unsigned char>(*c) < ' ' ? '?' : *c;
   console_.write_diagnostic("velmyr: " + shown + ": " + reading.refusal);
+}
+
+// Ctrl+C: the view's place as last told goes to the clipboard. Ctrl+V: the clipboard's place goes to
+// the explorer as a dropped picture's does, or the line that says why not to standard error.
+void SdlDisplay::take_clipboard_command(ClipboardCommand command, std::vector<screen::DisplayEvent>& out) {
+  if (command == ClipboardCommand::copy_place) {
+    std::string place;
+    {
+      const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+      place = mailbox_.place;
+    }
+    console_.write_diagnostic(copy_place_to_clipboard(place));
+    return;
+  }
+  const ClipboardPlace held = place_on_clipboard();
+  if (held.view) {
+    out.push_back({screen::DisplayEvent::Kind::place, {}, explorer::place_text(*held.view)});
+  } else {
+    console_.write_diagnostic(held.refusal_line);
+  }
 }
 
 void SdlDisplay::save_screenshot_and_say_where() {
