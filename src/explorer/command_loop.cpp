@@ -4,6 +4,8 @@
 
 #include "explorer/palette_ramp.h"
 #include "explorer/pan_commands.h"
+#include "explorer/place_commands.h"
+#include "explorer/place_history.h"
 #include "explorer/place_text.h"
 #include "explorer/pointer_command.h"
 #include "explorer/renderers.h"
@@ -36,27 +38,6 @@ constexpr std::uint8_t kPanLeft = '4';
 constexpr std::uint8_t kPanRight = '6';
 constexpr std::uint8_t kEscape = 27;
 
-// Takes the limit to a place's limit as the limit keys would, one ramp per step, so that the palette
-// entries above the new limit are those of a run that pressed "." or "," straight to it.
-void step_limit_to(ViewState& v, std::int16_t limit) {
-  while (v.limit != limit) {
-    v.limit = static_cast<std::int16_t>(v.limit < limit ? v.limit + 1 : v.limit - 1);
-    apply_palette_ramp();
-  }
-}
-
-// A place the user asked for during the run: the limit keys' ramps to its limit, then its view and
-// picture. Its text was read by the front end already; read again here, it cannot be refused.
-void go_to_requested_place(ViewState& v, const std::string& text) {
-  const PlaceReading reading = read_place(text);
-  if (!reading.view) return;
-  n::at_site(15);
-  step_limit_to(v, reading.view->limit);
-  v = *reading.view;
-  tell_place(v);
-  render_frame();
-}
-
 }  // namespace
 
 [[noreturn]] void run_explorer() {
@@ -73,7 +54,8 @@ void go_to_requested_place(ViewState& v, const std::string& text) {
   v.step = start.step;
   v.centre_re = start.centre_re;
   v.centre_im = start.centre_im;
-  tell_place(v);
+  start_history(place_history(), v);
+  tell_place(v, screen::PlaceEntry::first);
   n::at_site(3);
   render_frame();
 
@@ -82,9 +64,10 @@ void go_to_requested_place(ViewState& v, const std::string& text) {
     const screen::PolledInput input = screen::poll_input();
     const screen::KeyText& key = input.key;
     if (input.pointer) centre_on_press(*input.pointer);
+    if (input.history) history_command(*input.history);
     if (input.empty()) {
-      if (const std::string place = screen::take_requested_place(); !place.empty())
-        go_to_requested_place(v, place);
+      if (const screen::RequestedPlace place = screen::take_requested_place(); !place.text.empty())
+        go_to_requested_place(place);
     }
     if (key.length == 1) {
       switch (static_cast<std::uint8_t>(key.bytes[0])) {
@@ -104,21 +87,21 @@ void go_to_requested_place(ViewState& v, const std::string& text) {
           n::at_site(9);
           v.step = over(v.step, 2.0);
           v.zoom = times(v.zoom, 2.0);
-          tell_place(v);
+          settle_place(PlaceChange::other);
           render_frame();
           break;
         case '-':
           n::at_site(10);
           v.step = times(v.step, 2.0);
           v.zoom = over(v.zoom, 2.0);
-          tell_place(v);
+          settle_place(PlaceChange::other);
           render_frame();
           break;
         case '.':
           n::at_site(11);
           v.limit = static_cast<std::int16_t>(v.limit + 1);
           if (v.limit == 255) v.limit = 254;
-          tell_place(v);
+          settle_place(PlaceChange::other);
           apply_palette_ramp();
           render_frame();
           break;
@@ -126,7 +109,7 @@ void go_to_requested_place(ViewState& v, const std::string& text) {
           n::at_site(12);
           v.limit = static_cast<std::int16_t>(v.limit - 1);
           if (v.limit == 0) v.limit = 1;
-          tell_place(v);
+          settle_place(PlaceChange::other);
           apply_palette_ramp();
           render_frame();
           break;

@@ -1,5 +1,6 @@
 #include "explorer/pan_commands.h"
 
+#include "explorer/place_commands.h"
 #include "explorer/place_text.h"
 #include "explorer/view_state.h"
 #include "numeric/code_location.h"
@@ -17,7 +18,9 @@ double minus(double a, double b) { return n::store(n::sub(n::load(a), n::load(b)
 
 }  // namespace
 
-void tell_place(const ViewState& v) { screen::display().show_place(place_text(v)); }
+void tell_place(const ViewState& v, screen::PlaceEntry entry) {
+  screen::display().show_place(place_text(v), entry);
+}
 
 void move_centre(PanDirection direction) {
   ViewState& v = view_state();
@@ -43,7 +46,7 @@ void move_centre(PanDirection direction) {
 
 void pan_command(PanDirection direction) {
   move_centre(direction);
-  tell_place(view_state());
+  settle_place(PlaceChange::pan);
   pan_view(direction);
 }
 

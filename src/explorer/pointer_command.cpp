@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "explorer/pan_commands.h"
+#include "explorer/place_commands.h"
 #include "explorer/render_pool.h"
 #include "explorer/status_panel.h"
 #include "explorer/view_state.h"
@@ -35,7 +36,7 @@ void centre_on_press(screen::PointerPress press) {
   for (int i = 0; i < std::abs(columns); ++i) pan(columns > 0 ? PanDirection::right : PanDirection::left);
   for (int i = 0; i < std::abs(rows); ++i) pan(rows > 0 ? PanDirection::down : PanDirection::up);
   // The display hears of the place once, as it shows the result once.
-  if (columns != 0 || rows != 0) tell_place(view_state());
+  if (columns != 0 || rows != 0) settle_place(PlaceChange::other);
 }
 
 }  // namespace velmyr::explorer

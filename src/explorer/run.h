@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "explorer/panning.h"
+#include "explorer/place_history.h"
 #include "explorer/render_pool.h"
 #include "explorer/view_state.h"
 #include "screen/front_end.h"
@@ -27,6 +28,7 @@ class Run : public screen::ScreenRun {
   ViewState view;
   // Where the run starts instead of the usual start view and limit: a place read and found good.
   std::optional<ViewState> start_place;
+  PlaceHistory history;
   BlockBuffer block_buffer{};
   // Last, so that its threads are stopped and joined before anything else of the run goes.
   RenderPool render_pool;

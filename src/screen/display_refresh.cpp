@@ -22,8 +22,12 @@ void pump_display_events() {
       case DisplayEvent::Kind::lost:
         k.display_lost = true;
         break;
+      case DisplayEvent::Kind::history:
+        push_history_step(event->history);
+        break;
       case DisplayEvent::Kind::place:
         k.requested_place = event->place;
+        k.requested_place_from_history = event->place_from_history;
         break;
     }
   }

@@ -6,7 +6,7 @@
 
 namespace velmyr::screen {
 
-void Display::show_place(std::string_view) {}
+void Display::show_place(std::string_view, PlaceEntry) {}
 
 void Console::sleep_ms(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

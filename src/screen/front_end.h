@@ -13,20 +13,30 @@ namespace velmyr::screen {
 
 // What a display hands back from its event pump: a key press, a press of the pointer on a screen
 // pixel, the user's request to close the window, the loss of the display itself (its server went
-// away), or the user's request to go to a place (a picture dropped on the window), whose text the
-// front end has read and found good.
+// away), the user's request to go to a place (a picture dropped on the window), whose text the
+// front end has read and found good, or a step back or forward through the places visited.
 struct DisplayEvent {
-  enum class Kind : std::uint8_t { key, close, lost, place, pointer };
+  enum class Kind : std::uint8_t { key, close, lost, place, pointer, history };
   DisplayEvent() = default;
   DisplayEvent(Kind k, KeyEvent key_event = {}, std::string place_text = {})
       : kind(k), key(key_event), place(std::move(place_text)) {}
   explicit DisplayEvent(PointerPress press) : kind(Kind::pointer), pointer(press) {}
+  explicit DisplayEvent(HistoryStep step) : kind(Kind::history), history(step) {}
   Kind kind = Kind::key;
   KeyEvent key;
   std::string place;     // the place's text, for Kind::place
+  // For Kind::place: the front end's own history (a browser's) moved to the place, so it is no new
+  // entry of the explorer's.
+  bool place_from_history = false;
   PointerPress pointer;  // for Kind::pointer
+  HistoryStep history = HistoryStep::back;  // for Kind::history
   friend bool operator==(const DisplayEvent&, const DisplayEvent&) = default;
 };
+
+// What a change of place did to the places visited: the run's first place, a new entry after the
+// current one (the entries ahead dropped), the current entry replaced (a pan after pans), or a move
+// to an entry there already (back, forward).
+enum class PlaceEntry : std::uint8_t { first, added, replaced, moved };
 
 // The screen services' view of a window: it shows screen memory through the palette and returns the
 // user's key events. A front end (a desktop window, a web page, a test's memory) implements it.
@@ -43,9 +53,9 @@ class Display {
   virtual std::optional<DisplayEvent> next_event() = 0;
   // Rests until an event may be waiting or `timeout_ms` has passed, whichever comes first.
   virtual void wait_event(std::uint32_t timeout_ms) = 0;
-  // The view's place (its text) after every change of view, for the front end's saved pictures and
-  // addresses; a display that keeps none ignores it.
-  virtual void show_place(std::string_view place_text);
+  // The view's place (its text) after every change of view, and what the change did to the places
+  // visited, for the front end's saved pictures and addresses; a display that keeps none ignores it.
+  virtual void show_place(std::string_view place_text, PlaceEntry entry);
 };
 
 // The process's surroundings: standard input and output, the terminal's modes and break key, the

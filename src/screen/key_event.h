@@ -20,16 +20,23 @@ struct PointerPress {
   friend bool operator==(const PointerPress&, const PointerPress&) = default;
 };
 
-// One entry of the type-ahead: a key press or a pointer press, kept in the order they came.
+// A move through the places the run has been to, one entry back or forward (the desktop's Backspace
+// and Shift+Backspace, a mouse's back and forward buttons).
+enum class HistoryStep : std::uint8_t { back, forward };
+
+// One entry of the type-ahead: a key press, a pointer press or a history step, kept in the order they
+// came.
 struct InputEvent {
-  enum class Kind : std::uint8_t { key, pointer };
+  enum class Kind : std::uint8_t { key, pointer, history };
   Kind kind = Kind::key;
   KeyEvent key;
   PointerPress pointer;
+  HistoryStep history = HistoryStep::back;
 
   constexpr InputEvent() = default;
   constexpr InputEvent(KeyEvent k) : key(k) {}  // NOLINT: a key press is an input event
   constexpr InputEvent(PointerPress p) : kind(Kind::pointer), pointer(p) {}  // NOLINT: so is a pointer press
+  constexpr InputEvent(HistoryStep s) : kind(Kind::history), history(s) {}  // NOLINT: and a history step
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 

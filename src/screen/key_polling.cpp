@@ -72,7 +72,10 @@ KeyText redirected_input_key() {
 
 bool is_passed_scan_code(std::uint8_t scan_code) { return kPassedScanCodes[scan_code]; }
 
-std::string take_requested_place() { return std::exchange(keyboard_state().requested_place, {}); }
+RequestedPlace take_requested_place() {
+  KeyboardState& k = keyboard_state();
+  return {std::exchange(k.requested_place, {}), std::exchange(k.requested_place_from_history, false)};
+}
 
 PolledInput poll_input() {
   KeyboardState& k = keyboard_state();
@@ -82,13 +85,15 @@ PolledInput poll_input() {
   }
   end_run_if_display_gone();
   // Redirected input: read a byte at a time, waiting for it; its end ends the run.
-  if (run_state().input_redirected) return {redirected_input_key(), std::nullopt};
+  if (run_state().input_redirected) return {redirected_input_key(), std::nullopt, std::nullopt};
   for (;;) {
     // Nothing waiting: no key.
     if (k.count == 0) return {};
-    // Take the event at the head of the type-ahead; a pointer press is handed over as it is.
+    // Take the event at the head of the type-ahead; a pointer press or a history step is handed over
+    // as it is.
     const InputEvent taken = take_input_event();
-    if (taken.kind == InputEvent::Kind::pointer) return {KeyText{}, taken.pointer};
+    if (taken.kind == InputEvent::Kind::pointer) return {KeyText{}, taken.pointer, std::nullopt};
+    if (taken.kind == InputEvent::Kind::history) return {KeyText{}, std::nullopt, taken.history};
     KeyEvent e = taken.key;
     // Break event: dropped, and the next event looked at.
     if (e.char_code == 0 && e.scan_code == 0) continue;
@@ -97,14 +102,14 @@ PolledInput poll_input() {
     // Code 253 can never be read as a key.
     if (e.char_code == 0xFD) return {};
     // A character key: its one-byte text.
-    if (e.char_code != 0) return {one_byte(e.char_code), std::nullopt};
+    if (e.char_code != 0) return {one_byte(e.char_code), std::nullopt, std::nullopt};
     // A key without a character: the two-byte text, for passed scan codes only.
     if (is_passed_scan_code(e.scan_code)) {
       KeyText t;
       t.length = 2;
       t.bytes[0] = 0;
       t.bytes[1] = static_cast<char>(e.scan_code);
-      return {t, std::nullopt};
+      return {t, std::nullopt, std::nullopt};
     }
     // Any other scan code: dropped, no key.
     return {};

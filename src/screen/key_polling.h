@@ -21,12 +21,13 @@ struct KeyText {
   friend bool operator==(const KeyText& a, std::string_view b) { return a.view() == b; }
 };
 
-// What one poll takes: a key text, or a press of the pointer, or neither. A pointer press has no key
-// text, so whatever reads keys only sees it as no key.
+// What one poll takes: a key text, or a press of the pointer, or a history step, or none of them.
+// A pointer press or a step has no key text, so whatever reads keys only sees it as no key.
 struct PolledInput {
   KeyText key;
   std::optional<PointerPress> pointer;
-  bool empty() const { return key.empty() && !pointer; }
+  std::optional<HistoryStep> history;
+  bool empty() const { return key.empty() && !pointer && !history; }
 };
 
 // Empty polls between two services of the display (window events in, a refresh out when one is due):
@@ -35,10 +36,15 @@ inline constexpr std::uint32_t kPollsPerPump = 64;
 
 bool is_passed_scan_code(std::uint8_t scan_code);
 
-// The text of the place the user asked to go to, taken; empty when none waits.
-std::string take_requested_place();
+// The place the user asked to go to, taken: its text (empty when none waits), and whether the front
+// end's own history moved there.
+struct RequestedPlace {
+  std::string text;
+  bool from_history = false;
+};
+RequestedPlace take_requested_place();
 
-// The next key as text, or the next pointer press; never waits unless standard input is redirected
+// The next key as text, or the next pointer press or history step; never waits unless standard input is redirected
 // (which gives keys only).
 PolledInput poll_input();
 // The next key as text; a pointer press taken meanwhile counts as no key.

@@ -75,6 +75,8 @@ struct KeyboardState {
   bool display_lost = false;
   // The place the user asked to go to last (its text), until the explorer takes it; empty: none.
   std::string requested_place;
+  // That place is where the front end's own history (a browser's) moved to.
+  bool requested_place_from_history = false;
 };
 
 // The one refresh timer of the run: when the display last took in events and last showed the screen.

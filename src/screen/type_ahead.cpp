@@ -17,6 +17,8 @@ void push_key_event(KeyEvent event) { push_input_event(event); }
 
 void push_pointer_press(PointerPress press) { push_input_event(press); }
 
+void push_history_step(HistoryStep step) { push_input_event(step); }
+
 void clear_type_ahead() {
   keyboard_state().head = 0;
   keyboard_state().count = 0;

@@ -12,9 +12,16 @@ void HeadlessFrontEnd::request_place(std::string text) {
   pending_.push_back({DisplayEvent::Kind::place, {}, std::move(text)});
 }
 
-void HeadlessFrontEnd::show_place(std::string_view place_text) {
+void HeadlessFrontEnd::arrive_at_place(std::string text) {
+  DisplayEvent event{DisplayEvent::Kind::place, {}, std::move(text)};
+  event.place_from_history = true;
+  pending_.push_back(std::move(event));
+}
+
+void HeadlessFrontEnd::show_place(std::string_view place_text, screen::PlaceEntry entry) {
   if (places_told++ == 0) first_place.assign(place_text);
   last_place.assign(place_text);
+  last_entry = entry;
 }
 
 void HeadlessFrontEnd::click(std::int16_t x, std::int16_t y) { script.push_back({screen::PointerPress{x, y}}); }
@@ -23,6 +30,7 @@ namespace {
 
 DisplayEvent display_event_of(const screen::InputEvent& e) {
   if (e.kind == screen::InputEvent::Kind::pointer) return DisplayEvent{e.pointer};
+  if (e.kind == screen::InputEvent::Kind::history) return DisplayEvent{e.history};
   return {DisplayEvent::Kind::key, e.key, {}};
 }
 

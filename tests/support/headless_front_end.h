@@ -61,6 +61,8 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   // The first and the last place the program told, and how many it told (kept small for long runs).
   std::string first_place, last_place;
   std::uint64_t places_told = 0;
+  // What the last place told did to the places visited.
+  screen::PlaceEntry last_entry = screen::PlaceEntry::first;
 
   // Pushes a plain character key step: one event per character.
   void type(std::string_view keys);
@@ -68,6 +70,9 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   void request_place(std::string text);
   // Pushes a step of one pointer press on screen pixel (x, y).
   void click(std::int16_t x, std::int16_t y);
+  // The front end's own history moved to the place `text` (as a browser's Back does); handed over at
+  // the next pump.
+  void arrive_at_place(std::string text);
 
   // Display.
   bool open(std::string& why_not) override;
@@ -75,7 +80,7 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   void present(const screen::ScreenState& screen, std::string_view console_text) override;
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
-  void show_place(std::string_view place_text) override;
+  void show_place(std::string_view place_text, screen::PlaceEntry entry) override;
 
   // Console.
   bool input_is_terminal() override { return input_terminal; }

@@ -23,6 +23,7 @@
 #include "frontend/sdl/sdl_clipboard.h"
 #include "frontend/sdl/sdl_console_overlay.h"
 #include "frontend/sdl/sdl_frame_conversion.h"
+#include "frontend/sdl/sdl_history_input.h"
 #include "frontend/sdl/sdl_key_input.h"
 #include "frontend/sdl/sdl_pointer_input.h"
 #include "frontend/sdl/sdl_video_driver.h"
@@ -84,7 +85,7 @@ class SdlDisplay : public DesktopDisplay {
   void present(const screen::ScreenState& screen, std::string_view console_text) override;
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
-  void show_place(std::string_view place_text) override;
+  void show_place(std::string_view place_text, screen::PlaceEntry entry) override;
   bool display_thread_let_go() const override { return let_go_.load(); }
 
  private:
@@ -245,7 +246,7 @@ void SdlDisplay::wait_event(std::uint32_t timeout_ms) {
                             [this] { return !mailbox_.events.empty(); });
 }
 
-void SdlDisplay::show_place(std::string_view place_text) {
+void SdlDisplay::show_place(std::string_view place_text, screen::PlaceEntry) {
   const std::lock_guard<std::mutex> lock(mailbox_.mutex);
   mailbox_.place.assign(place_text);
 }
@@ -517,7 +518,9 @@ void SdlDisplay::handle_event(const SDL_Event& event, std::vector<screen::Displa
           command && event.key.repeat == 0) {
         take_clipboard_command(*command, out);
       }
-      if (const std::optional<screen::KeyEvent> key = key_input_.key_down(event.key.keysym)) {
+      if (const std::optional<screen::HistoryStep> step = history_step_of_key(event.key.keysym)) {
+        out.push_back(screen::DisplayEvent{*step});
+      } else if (const std::optional<screen::KeyEvent> key = key_input_.key_down(event.key.keysym)) {
         out.push_back({Kind::key, *key});
       }
       break;
@@ -536,6 +539,8 @@ void SdlDisplay::handle_event(const SDL_Event& event, std::vector<screen::Displa
       // The left button, or a finger's tap as SDL hands it on, on the pixel under it.
       if (event.button.button == SDL_BUTTON_LEFT) {
         out.push_back(screen::DisplayEvent{screen_pixel_at(placement(), event.button.x, event.button.y)});
+      } else if (const std::optional<screen::HistoryStep> step = history_step_of_button(event.button.button)) {
+        out.push_back(screen::DisplayEvent{*step});
       }
       break;
     case SDL_MOUSEWHEEL: {

@@ -50,7 +50,7 @@ bool WebDisplay::show(const screen::ScreenState& screen) {
   return true;
 }
 
-void WebDisplay::show_place(std::string_view place_text) {
+void WebDisplay::show_place(std::string_view place_text, screen::PlaceEntry) {
   const explorer::PlaceReading place = explorer::read_place(place_text);
   if (place.view) show_page_place(place_text, explorer::place_chunks(*place.view));
 }

@@ -29,7 +29,7 @@ class WebDisplay : public screen::Display {
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
   // The place goes to the page's address and its saved pictures.
-  void show_place(std::string_view place_text) override;
+  void show_place(std::string_view place_text, screen::PlaceEntry entry) override;
 
  private:
   void yield_when_due();
