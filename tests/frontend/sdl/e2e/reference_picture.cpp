@@ -16,7 +16,11 @@ std::vector<Rgb> reference_picture(const std::vector<Key>& keys,
   program->start_place = start_place;
   headless.script.push_back({});
   for (const Key& k : keys) {
-    headless.script.push_back({screen::KeyEvent{static_cast<std::uint8_t>(k.code), 0}});
+    if (k.step) {
+      headless.script.push_back({screen::InputEvent{*k.step}});
+    } else {
+      headless.script.push_back({screen::KeyEvent{static_cast<std::uint8_t>(k.code), 0}});
+    }
     headless.script.push_back({});
   }
   explorer::run_program(*program);

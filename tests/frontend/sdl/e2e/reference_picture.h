@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "explorer/view_state.h"
+#include "screen/key_event.h"
 #include "frontend/sdl/e2e/x_session.h"
 
 namespace velmyr::e2e {
@@ -11,6 +12,8 @@ namespace velmyr::e2e {
 struct Key {
   char code;           // what the explorer receives
   const char* keysym;  // what is typed into the window
+  // A step back or forward through the places visited instead of a key (Backspace and the like).
+  std::optional<screen::HistoryStep> step = std::nullopt;
 };
 
 // What the library computes for the start view followed by keys, as the colours a window shows: the
