@@ -1,7 +1,8 @@
 // Browser keyboard events in the terms of the explorer's PC key map: the physical key as a USB HID
 // usage (from KeyboardEvent.code), the modifier state, and the character the user's layout typed
 // (from KeyboardEvent.key), if any; the page's one table of the explorer's keys, which the buttons
-// press; and the key capture that hands the presses on.
+// press and the help lists; and the screen's key capture, which takes keys only while the screen has
+// the focus.
 
 // KeyboardEvent.code -> HID usage (keyboard page 07h).
 export const usages = new Map();
@@ -87,12 +88,16 @@ export function pressOf(event, tracker) {
   };
 }
 
-// Keys the page keeps from the browser (no scrolling, no button presses, no history moves): all of
-// them except browser and system shortcuts with Ctrl or Meta, and the function keys.
+// Keys the screen keeps from the browser (no scrolling, no history moves): all of them except
+// browser and system shortcuts with Ctrl or Meta, and the function keys.
 export function keepFromBrowser(event) {
   if (event.ctrlKey || event.metaKey) return false;
   return !/^F\d+$/.test(event.code);
 }
+
+// Tab and Shift+Tab move the focus from the screen to the page's controls; the explorer never sees
+// them.
+function leavesToBrowser(event) { return event.code === 'Tab'; }
 
 // A press of the key with HID usage `usage` typing `character` (one character, or '' for a named key)
 // with no modifier held, as pressOf gives it on a US layout.
@@ -103,16 +108,16 @@ function plainPress(usage, character) {
 
 // The explorer's keys, the one table the page's buttons press and its help lists: the key's name
 // as shown, its press, what it does, and for the keys with a button under the screen, that
-// button's element id. Zoom is the keypad's + and -, which every layout types the same.
+// button's element id and label. Zoom is the keypad's + and -, which every layout types the same.
 export const keyTable = Object.freeze([
   {key: '8', press: plainPress(0x25, '8'), does: 'pan the view up by one pixel'},
   {key: '5', press: plainPress(0x22, '5'), does: 'pan the view down by one pixel'},
   {key: '4', press: plainPress(0x21, '4'), does: 'pan the view left by one pixel'},
   {key: '6', press: plainPress(0x23, '6'), does: 'pan the view right by one pixel'},
-  {key: '+', press: plainPress(0x57, '+'), does: 'zoom in by a factor of two', button: 'zoom-in'},
-  {key: '-', press: plainPress(0x56, '-'), does: 'zoom out by a factor of two', button: 'zoom-out'},
-  {key: '.', press: plainPress(0x37, '.'), does: 'raise the iteration limit (up to 254)', button: 'limit-up'},
-  {key: ',', press: plainPress(0x36, ','), does: 'lower the iteration limit (down to 1)', button: 'limit-down'},
+  {key: '+', press: plainPress(0x57, '+'), does: 'zoom in by a factor of two', button: {id: 'zoom-in', label: 'Zoom in'}},
+  {key: '-', press: plainPress(0x56, '-'), does: 'zoom out by a factor of two', button: {id: 'zoom-out', label: 'Zoom out'}},
+  {key: '.', press: plainPress(0x37, '.'), does: 'raise the iteration limit (up to 254)', button: {id: 'limit-up', label: 'Limit up'}},
+  {key: ',', press: plainPress(0x36, ','), does: 'lower the iteration limit (down to 1)', button: {id: 'limit-down', label: 'Limit down'}},
   {key: 'Esc', press: plainPress(0x29, ''), does: 'end the run'},
 ].map((row) => Object.freeze(row)));
 
@@ -130,16 +135,35 @@ export function pressOfKey(key) {
   return row.press;
 }
 
-// Takes the keys that reach `target` (the page's window) and hands each press to `queue`, which
-// says whether a run took it.
-export function captureKeys(target, queue) {
+// Takes the keys pressed while the screen (`element`) has the focus and hands each press to `queue`,
+// which says whether a run took it; keys pressed anywhere else keep their meaning for the page's
+// controls (Enter and Space press a button).
+export function captureKeys(element, queue) {
   const tracker = new ModifierTracker();
   const listener = (event) => {
     tracker.note(event);
-    if (event.type !== 'keydown' || event.isComposing) return;
+    if (event.type !== 'keydown' || event.isComposing || leavesToBrowser(event)) return;
     if (queue(pressOf(event, tracker)) && keepFromBrowser(event)) event.preventDefault();
   };
-  target.addEventListener('keydown', listener, true);
-  target.addEventListener('keyup', listener, true);
-  target.addEventListener('blur', () => tracker.clear());
+  element.addEventListener('keydown', listener);
+  element.addEventListener('keyup', listener);
+  element.addEventListener('blur', () => tracker.clear());
+}
+
+// The buttons of the key table's keys that have one, into `container`, each pressing its key
+// through `queue`.
+export function makeKeyButtons(doc, container, queue) {
+  for (const row of keyTable.filter((r) => r.button)) {
+    const button = doc.createElement('button');
+    button.type = 'button';
+    button.id = row.button.id;
+    const kbd = doc.createElement('kbd');
+    kbd.textContent = row.key;
+    kbd.setAttribute('aria-hidden', 'true');
+    button.append(row.button.label + ' ', kbd);
+    // A button clicked or tapped leaves the keyboard with the screen; one reached with Tab keeps it.
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => queue(row.press));
+    container.append(button);
+  }
 }

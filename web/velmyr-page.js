@@ -1,6 +1,6 @@
 // The page around the explorer: it starts a run of the program, wires the screen, the keys, the
-// pointer and the places to the program's bridge, and after a run has ended says so and starts
-// another at the user's word.
+// pointer, the places and the view in words to the program's bridge, and after a run has ended says
+// so and starts another at the user's word.
 //
 // The program runs on the browser's thread and hands it its turn (Asyncify), in both of its builds:
 // velmyr-threads.js computes a full picture ahead on Web Workers (the render pool, on shared
@@ -9,10 +9,12 @@
 // says which in the help line. Module.velmyrWorkers is how many Web Workers the threaded program
 // makes before it starts.
 import {ProgramBridge} from './velmyr-bridge.js';
-import {captureKeys} from './velmyr-keys.js';
+import {KeysHelp} from './velmyr-help.js';
+import {captureKeys, makeKeyButtons} from './velmyr-keys.js';
 import {PagePlaces} from './velmyr-places.js';
 import {attachPointer} from './velmyr-pointer.js';
 import {PageScreen} from './velmyr-screen.js';
+import {ViewStatus} from './velmyr-status.js';
 
 // The most render workers a page makes, however many cores the browser reports: a worker costs a
 // thread and its start-up, and a frame is only 399 pieces of work.
@@ -39,9 +41,13 @@ class Page {
     this.bridge.addEventListener('output', (event) => { this.output += event.detail; });
     this.bridge.addEventListener('ended', (event) => this.runEnded(event.detail));
 
+    this.status = new ViewStatus(doc, this.bridge);
+    this.help = new KeysHelp(doc);
+
     const queue = (press) => this.bridge.queue(press);
-    captureKeys(doc.defaultView, queue);
-    attachPointer(doc, this.screen.canvas, queue);
+    captureKeys(this.screen.canvas, queue);
+    attachPointer(this.screen.canvas, queue);
+    makeKeyButtons(doc, doc.getElementById('buttons'), queue);
     const save = doc.getElementById('save');
     // A button clicked leaves the keyboard with the screen; one reached with Tab keeps it.
     save.addEventListener('mousedown', (event) => event.preventDefault());

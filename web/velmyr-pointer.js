@@ -1,8 +1,7 @@
 // The pointer on the page: a click or a tap on the screen brings the pixel under it to the centre,
-// the wheel zooms, and the buttons under the screen press the keys of the key table they name.
-// Everything is queued for the program's display with the keys, in the order it comes, so a press
+// and the wheel zooms, a notch a press of the key table's + or -. Everything is queued for the program's display with the keys, in the order it comes, so a press
 // stops a drawing and is dropped exactly as a key is.
-import {keyTable, pressOfKey} from './velmyr-keys.js';
+import {pressOfKey} from './velmyr-keys.js';
 
 const kWidth = 320, kHeight = 200;
 
@@ -38,9 +37,9 @@ export class WheelNotches {
   }
 }
 
-// Sends the page's pointer input to queue(press): {pointer: true, x, y} for a press on the screen
-// (`canvas`), and the key table's presses for the wheel and for the buttons of `doc` it names.
-export function attachPointer(doc, canvas, queue) {
+// Sends the pointer's input on the screen (`canvas`) to queue(press): {pointer: true, x, y} for a
+// press, and the key table's presses for the wheel.
+export function attachPointer(canvas, queue) {
   // A click is the mouse's left button or a finger's tap; the browser makes no click of a swipe.
   canvas.addEventListener('click', (event) => {
     if (event.button !== 0) return;
@@ -54,10 +53,4 @@ export function attachPointer(doc, canvas, queue) {
     const notches = wheel.take(event);
     for (let i = 0; i < Math.abs(notches); ++i) queue(notches > 0 ? zoomIn : zoomOut);
   }, {passive: false});
-  for (const row of keyTable.filter((r) => r.button)) {
-    const button = doc.getElementById(row.button);
-    // A button clicked or tapped leaves the keyboard with the screen; one reached with Tab keeps it.
-    button.addEventListener('mousedown', (event) => event.preventDefault());
-    button.addEventListener('click', () => queue(row.press));
-  }
 }

@@ -259,6 +259,8 @@ for (const mode of modes) {
       assert.match(prompt.consoleText, /Overflow in module VELMYR {3}at/);
       await driver.press('+', 1);
       assert.equal(await driver.consoleText(), prompt.consoleText);
+      assert.equal(await tab.evaluate(() => document.getElementById('console').getAttribute('role')), 'alert',
+        'the report and the prompt are an alert');
       assertCanvasIs(await driver.canvasPixels(), rgbaOf(prompt), 'the screen under the report');
       assert.ok(await tab.evaluate(() => document.getElementById('ended').hidden), 'the run goes on until a key');
       await tab.keyboard.press('Space');
@@ -291,7 +293,7 @@ for (const mode of modes) {
           window.keptFromBrowser = [];
           window.addEventListener('keydown', (e) => window.keptFromBrowser.push([e.code, e.defaultPrevented]));
         });
-        for (const key of ['Space', 'ArrowDown', 'PageDown', 'End', 'Tab', '8', '5', '4', '6', '.', ',', '+', '-']) {
+        for (const key of ['Space', 'ArrowDown', 'PageDown', 'End', 'Enter', '8', '5', '4', '6', '.', ',', '+', '-']) {
           await driver.press(key);
         }
         const kept = await tab.evaluate(() => ({scrollY: window.scrollY, kept: window.keptFromBrowser,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web page's tests: builds the page and its frame benchmark with Emscripten, then drives them in
-# headless Chromium (tests/web/page.test.mjs, its places in places.test.mjs and the pointer in
-# pointer.test.mjs) against the native program's screens.
+# headless Chromium (tests/web/page.test.mjs, its places in places.test.mjs, the pointer in
+# pointer.test.mjs, and the keyboard, the screen reader's words and axe-core's checks in
+# access.test.mjs) against the native program's screens.
 # Usage: tests/web/run.sh NATIVE-BUILD-DIR (a build with velmyr_native_screens and velmyr_bench)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/../.."
@@ -12,5 +13,5 @@ export VELMYR_NATIVE_SCREENS=$native/velmyr_native_screens
 [ -x "$native/velmyr_bench" ] && export VELMYR_NATIVE_BENCH=$native/velmyr_bench
 cd tests/web
 node --test --test-reporter=spec page.test.mjs places.test.mjs
-# The pointer's tests after the others, whose figures a second browser would disturb.
-exec node --test --test-reporter=spec pointer.test.mjs
+# The pointer's and the access tests after the others, whose figures a second browser would disturb.
+exec node --test --test-reporter=spec pointer.test.mjs access.test.mjs

@@ -37,6 +37,10 @@ EM_JS(void, js_show_console, (const char* text, int length), {
   Module.velmyrPage.showConsole(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
 });
 
+EM_JS(void, js_show_view, (double re, double im, double zoom, int limit), {
+  Module.velmyrPage.showView({re, im, zoom, limit});
+});
+
 EM_JS(void, js_write_output, (const char* bytes, int length), {
   Module.velmyrPage.writeOutput(String.fromCharCode.apply(null, HEAPU8.subarray(bytes, bytes + length)));
 });
@@ -100,6 +104,10 @@ void yield_to_browser() { js_yield(); }
 void show_page_frame(const std::uint8_t* rgba) { js_show_frame(rgba); }
 
 void show_page_console(std::string_view text) { js_show_console(text.data(), static_cast<int>(text.size())); }
+
+void show_page_view(const explorer::ViewState& view) {
+  js_show_view(view.centre_re, view.centre_im, view.zoom, view.limit);
+}
 
 void write_page_output(std::string_view bytes) {
   js_write_output(bytes.data(), static_cast<int>(bytes.size()));

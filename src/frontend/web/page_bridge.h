@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "explorer/view_state.h"
 #include "frontend/web/page_key_map.h"
 #include "screen/key_event.h"
 
@@ -25,6 +26,9 @@ void yield_to_browser();
 // 320 x 200 pixels of 4 bytes, red, green, blue, alpha.
 void show_page_frame(const std::uint8_t* rgba);
 void show_page_console(std::string_view text);
+// The view after a command changed it, for the page's words about it (its live region, the canvas's
+// text alternative).
+void show_page_view(const explorer::ViewState& view);
 void write_page_output(std::string_view bytes);
 void write_page_diagnostic(std::string_view line);
 // A setting of the page's address (?NO87=1 and so on), standing for the environment.

@@ -52,7 +52,9 @@ bool WebDisplay::show(const screen::ScreenState& screen) {
 
 void WebDisplay::show_place(std::string_view place_text, screen::PlaceEntry) {
   const explorer::PlaceReading place = explorer::read_place(place_text);
-  if (place.view) show_page_place(place_text, explorer::place_chunks(*place.view));
+  if (!place.view) return;
+  show_page_place(place_text, explorer::place_chunks(*place.view));
+  show_page_view(*place.view);
 }
 
 std::optional<screen::DisplayEvent> WebDisplay::next_event() {

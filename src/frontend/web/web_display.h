@@ -28,7 +28,7 @@ class WebDisplay : public screen::Display {
   void present(const screen::ScreenState& screen, std::string_view console_text) override;
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
-  // The place goes to the page's address and its saved pictures.
+  // The place goes to the page's address and its saved pictures, and its view to the page's words.
   void show_place(std::string_view place_text, screen::PlaceEntry entry) override;
 
  private:
