@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "explorer/journey_play.h"
 #include "explorer/palette_ramp.h"
 #include "explorer/pan_commands.h"
 #include "explorer/place_commands.h"
@@ -56,12 +57,13 @@ constexpr std::uint8_t kEscape = 27;
   v.centre_im = start.centre_im;
   start_history(place_history(), v);
   tell_place(v, screen::PlaceEntry::first);
+  start_recording(journey_state(), v);
   n::at_site(3);
   render_frame();
 
   for (;;) {
     n::at_site(4);
-    const screen::PolledInput input = screen::poll_input();
+    const screen::PolledInput input = next_pass_input(journey_state());
     const screen::KeyText& key = input.key;
     if (input.pointer) centre_on_press(*input.pointer);
     if (input.history) history_command(*input.history);
@@ -122,9 +124,10 @@ constexpr std::uint8_t kEscape = 27;
     }
     n::at_site(14);
     draw_status_panel();
+    end_of_pass(journey_state(), input);
     // A pass that got no key rests until the next key event or display refresh, so an idle explorer
     // does not hold a processor core.
-    if (input.empty()) screen::rest_until_event();
+    if (input.empty() && !journey_state().playing) screen::rest_until_event();
   }
 }
 

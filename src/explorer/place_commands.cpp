@@ -1,5 +1,6 @@
 #include "explorer/place_commands.h"
 
+#include "explorer/journey_play.h"
 #include "explorer/palette_ramp.h"
 #include "explorer/pan_commands.h"
 #include "explorer/place_text.h"
@@ -12,6 +13,7 @@ namespace {
 
 // The whole picture of `place`, reached from the present view as opening the place reaches it.
 void show_whole_place(const ViewState& place, screen::PlaceEntry entry) {
+  stop_recording_at_place(journey_state());
   ViewState& v = view_state();
   step_limit_to(v, place.limit);
   v = place;

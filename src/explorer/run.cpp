@@ -18,6 +18,7 @@ Run& current_run() { return static_cast<Run&>(screen::screen_run()); }
 
 ViewState& view_state() { return current_run().view; }
 PlaceHistory& place_history() { return current_run().history; }
+JourneyState& journey_state() { return current_run().journey; }
 BlockBuffer& block_buffer() { return current_run().block_buffer; }
 RenderPool& render_pool() { return current_run().render_pool; }
 

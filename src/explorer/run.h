@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "explorer/journey_play.h"
 #include "explorer/panning.h"
 #include "explorer/place_history.h"
 #include "explorer/render_pool.h"
@@ -30,6 +31,7 @@ class Run : public screen::ScreenRun {
   std::optional<ViewState> start_place;
   PlaceHistory history;
   BlockBuffer block_buffer{};
+  JourneyState journey;
   // Last, so that its threads are stopped and joined before anything else of the run goes.
   RenderPool render_pool;
 };

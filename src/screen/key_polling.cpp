@@ -77,7 +77,9 @@ RequestedPlace take_requested_place() {
   return {std::exchange(k.requested_place, {}), std::exchange(k.requested_place_from_history, false)};
 }
 
-PolledInput poll_input() {
+namespace {
+
+PolledInput poll_once() {
   KeyboardState& k = keyboard_state();
   if (++k.polls_since_pump >= kPollsPerPump) {
     k.polls_since_pump = 0;
@@ -114,6 +116,14 @@ PolledInput poll_input() {
     // Any other scan code: dropped, no key.
     return {};
   }
+}
+
+}  // namespace
+
+PolledInput poll_input() {
+  PolledInput input = poll_once();
+  if (!input.empty()) ++keyboard_state().inputs_taken;
+  return input;
 }
 
 KeyText poll_key() { return poll_input().key; }

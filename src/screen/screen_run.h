@@ -77,6 +77,8 @@ struct KeyboardState {
   std::string requested_place;
   // That place is where the front end's own history (a browser's) moved to.
   bool requested_place_from_history = false;
+  // Inputs that polls have taken so far (a played journey stops at the user's first).
+  std::uint64_t inputs_taken = 0;
 };
 
 // The one refresh timer of the run: when the display last took in events and last showed the screen.

@@ -1,0 +1,91 @@
+#include "explorer/journey_play.h"
+
+#include "explorer/journey_text.h"
+#include "explorer/render_pool.h"
+#include "screen/display_refresh.h"
+#include "screen/front_end.h"
+#include "screen/run_start_end.h"
+#include "screen/type_ahead.h"
+
+namespace velmyr::explorer {
+
+namespace {
+
+std::optional<JourneyCommand> command_of(const screen::PolledInput& input) {
+  if (input.pointer) {
+    const screen::PointerPress p = *input.pointer;
+    if (p.x < 0 || p.x >= kPictureColumns || p.y < 0 || p.y >= kPictureRows) return std::nullopt;
+    return JourneyCommand{JourneyCommand::Kind::press, 0, p.x, p.y};
+  }
+  if (input.key.length == 1 && kJourneyKeys.find(input.key.bytes[0]) != std::string_view::npos)
+    return JourneyCommand{JourneyCommand::Kind::key, input.key.bytes[0], 0, 0};
+  return std::nullopt;
+}
+
+screen::PolledInput input_of(const JourneyCommand& command) {
+  screen::PolledInput input;
+  if (command.kind == JourneyCommand::Kind::press) {
+    input.pointer = screen::PointerPress{command.column, command.row};
+  } else {
+    input.key.length = 1;
+    input.key.bytes[0] = command.key;
+  }
+  return input;
+}
+
+void stop_playing(JourneyState& journey) {
+  journey.playing.reset();
+  journey.on_frame = nullptr;
+}
+
+// Something of the user's waits, or was taken since the journey's last pass.
+bool user_came_in(const JourneyState& journey) {
+  const screen::KeyboardState& k = screen::keyboard_state();
+  return k.inputs_taken != journey.inputs_taken || screen::key_event_waiting() || k.close_requested ||
+         k.display_lost || !k.requested_place.empty();
+}
+
+}  // namespace
+
+void start_recording(JourneyState& journey, const ViewState& view) {
+  if (journey.on_record) journey.on_record(journey_head(view));
+}
+
+screen::PolledInput next_pass_input(JourneyState& journey) {
+  if (!journey.playing) return screen::poll_input();
+  if (!journey.start_shown) {
+    journey.start_shown = true;
+    journey.inputs_taken = screen::keyboard_state().inputs_taken;
+    return {};
+  }
+  screen::Console& console = screen::console();
+  while (!user_came_in(journey) && console.now_ms() - journey.last_pass_ms < journey.delay_ms)
+    screen::rest_until_event();
+  if (user_came_in(journey)) {
+    stop_playing(journey);
+    return screen::poll_input();
+  }
+  return input_of(journey.playing->commands[journey.next_command++]);
+}
+
+void end_of_pass(JourneyState& journey, const screen::PolledInput& input) {
+  if (journey.on_record) {
+    if (const std::optional<JourneyCommand> command = command_of(input)) journey.on_record(journey_line(*command));
+  }
+  if (!journey.playing) return;
+  if (journey.on_frame) journey.on_frame(screen::screen_state());
+  if (journey.delay_ms > 0) screen::present_now();
+  journey.last_pass_ms = screen::console().now_ms();
+  journey.inputs_taken = screen::keyboard_state().inputs_taken;
+  if (journey.next_command < journey.playing->commands.size()) return;
+  if (journey.end_after_playing) screen::end_program();
+  stop_playing(journey);
+}
+
+void stop_recording_at_place(JourneyState& journey) {
+  if (!journey.on_record) return;
+  journey.on_record = nullptr;
+  screen::console().write_diagnostic("velmyr: the recording ends here: a journey cannot hold a jump to another place");
+}
+
+}  // namespace velmyr::explorer
