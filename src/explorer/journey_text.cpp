@@ -23,6 +23,8 @@ std::string shown(std::string_view line) {
 // A picture coordinate as the writer writes it: 0..199 in plain decimal digits.
 std::optional<std::int16_t> coordinate(std::string_view text) {
   if (text.empty() || text.size() > 3 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  for (const char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;

@@ -1,0 +1,201 @@
+#include "explorer/journey_play.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "explorer/journey_text.h"
+#include "explorer/place_text.h"
+#include "support/whole_program.h"
+
+namespace velmyr::explorer {
+namespace {
+
+using velmyr::testing::HeadlessFrontEnd;
+
+struct Shown {
+  std::array<std::uint8_t, screen::kScreenBytes> memory;
+  std::array<screen::PaletteColour, screen::kPaletteEntries> palette;
+  friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+Shown shown_now() { return {screen::screen_state().memory, screen::screen_state().palette}; }
+
+// A session of random commands whose pictures all finish: keys of the table, presses on the picture
+// and, now and then, a key or a press that does nothing (which no journey holds).
+struct Session {
+  std::vector<screen::InputEvent> steps;
+  bool software = false;
+};
+
+Session random_session(std::uint32_t seed, int length) {
+  std::mt19937 random(seed);
+  Session session;
+  session.software = seed % 2 == 1;
+  int zooms = 0;
+  for (int i = 0; i < length; ++i) {
+    const int choice = static_cast<int>(random() % 20);
+    if (choice < 8) {
+      session.steps.push_back(screen::KeyEvent{static_cast<std::uint8_t>("4568"[random() % 4]), 0});
+    } else if (choice < 11) {
+      // Zooms in stay few, so the pictures stay quick to draw.
+      const bool in = zooms < 6 && random() % 3 != 0;
+      zooms += in ? 1 : -1;
+      session.steps.push_back(screen::KeyEvent{static_cast<std::uint8_t>(in ? '+' : '-'), 0});
+    } else if (choice < 14) {
+      session.steps.push_back(screen::KeyEvent{static_cast<std::uint8_t>(random() % 3 == 0 ? ',' : '.'), 0});
+    } else if (choice < 18) {
+      session.steps.push_back(
+          screen::PointerPress{static_cast<std::int16_t>(random() % 200), static_cast<std::int16_t>(random() % 200)});
+    } else if (choice == 18) {
+      session.steps.push_back(screen::KeyEvent{'x', 0});
+    } else {
+      session.steps.push_back(screen::PointerPress{250, static_cast<std::int16_t>(random() % 200)});
+    }
+  }
+  return session;
+}
+
+struct Recorded {
+  std::string journey;
+  std::vector<Shown> screens;  // the start's, then one after each step
+};
+
+Recorded record_session(const Session& session, const std::optional<ViewState>& start) {
+  HeadlessFrontEnd backend;
+  if (session.software) backend.environment_variables["NO87"] = "1";
+  for (const screen::InputEvent& step : session.steps) backend.script.push_back({step});
+  const auto run = std::make_unique<Run>(backend, backend);
+  run->start_place = start;
+  Recorded recorded;
+  run->journey.on_record = [&recorded](std::string_view line) { recorded.journey += line; };
+  backend.on_idle_wait = [&recorded] { recorded.screens.push_back(shown_now()); };
+  EXPECT_EQ(run_program(*run), 0);
+  return recorded;
+}
+
+std::vector<Shown> replay(const Journey& journey, bool software) {
+  HeadlessFrontEnd backend;
+  if (software) backend.environment_variables["NO87"] = "1";
+  const auto run = std::make_unique<Run>(backend, backend);
+  run->start_place = journey.start;
+  run->journey.playing = journey;
+  run->journey.delay_ms = 0;
+  run->journey.end_after_playing = true;
+  std::vector<Shown> screens;
+  run->journey.on_frame = [&screens](const screen::ScreenState&) { screens.push_back(shown_now()); };
+  EXPECT_EQ(run_program(*run), 0);
+  EXPECT_EQ(backend.output, software ? "1\r\n" : "");
+  return screens;
+}
+
+// The screens of a session without the steps that did nothing, which a journey does not hold.
+std::vector<Shown> screens_of_commands(const Session& session, const Recorded& recorded) {
+  std::vector<Shown> screens{recorded.screens.front()};
+  for (std::size_t i = 0; i < session.steps.size(); ++i) {
+    const screen::InputEvent& step = session.steps[i];
+    const bool does_nothing = (step.kind == screen::InputEvent::Kind::key && step.key.char_code == 'x') ||
+                              (step.kind == screen::InputEvent::Kind::pointer && step.pointer.x >= 200);
+    if (!does_nothing) screens.push_back(recorded.screens[i + 1]);
+  }
+  return screens;
+}
+
+TEST(JourneyPlay, RandomSessionsReplayToTheSameScreens) {
+  const std::optional<ViewState> starts[] = {
+      std::nullopt,
+      read_place("velmyr=1&re=-0.7449999833479524&im=0.11249999748542905&zoom=800&step=0.0024999999441206455&"
+                 "limit=40")
+          .view};
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    const Session session = random_session(seed, 50);
+    const std::optional<ViewState>& start = starts[seed % 2];
+    const Recorded recorded = record_session(session, start);
+    ASSERT_EQ(recorded.screens.size(), session.steps.size() + 1);
+    const JourneyReading reading = read_journey(recorded.journey);
+    ASSERT_TRUE(reading.journey) << journey_refusal_line(reading);
+    EXPECT_EQ(place_text(reading.journey->start), place_text(start.value_or(ViewState{})));
+    const std::vector<Shown> expected = screens_of_commands(session, recorded);
+    ASSERT_EQ(reading.journey->commands.size() + 1, expected.size()) << "seed " << seed;
+    const std::vector<Shown> replayed = replay(*reading.journey, session.software);
+    ASSERT_EQ(replayed.size(), expected.size()) << "seed " << seed;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      ASSERT_TRUE(replayed[i] == expected[i]) << "seed " << seed << ", screen " << i;
+  }
+}
+
+class JourneyRunTest : public velmyr::testing::ProgramTest {
+ protected:
+  std::string recorded;
+  void record() {
+    program->journey.on_record = [this](std::string_view line) { recorded += line; };
+  }
+};
+
+TEST_F(JourneyRunTest, AKeyThatStopsADrawingIsNotRecorded) {
+  record();
+  backend.type(".");
+  // The "+" comes while the "." picture is drawn, and stops it.
+  backend.timed_events.emplace(backend.pumps + 3, screen::KeyEvent{'+', 0});
+  backend.type("4");
+  backend.click(120, 90);
+  backend.click(300, 90);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(recorded, journey_head(ViewState{}) + ".\n4\ncentre 120 90\n");
+}
+
+TEST_F(JourneyRunTest, AJumpToAPlaceEndsTheRecording) {
+  record();
+  backend.type("+");
+  backend.close_when_script_ends = false;
+  backend.on_idle_wait = [this] {
+    if (backend.idle_waits == 2) backend.request_place(place_text(ViewState{}));
+    if (backend.idle_waits == 3) backend.type("6");
+    if (backend.idle_waits == 4) backend.type("\x1b");
+  };
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(recorded, journey_head(ViewState{}) + "+\n");
+  EXPECT_EQ(backend.diagnostics,
+            "velmyr: the recording ends here: a journey cannot hold a jump to another place\n");
+}
+
+TEST_F(JourneyRunTest, TheUsersFirstInputEndsThePlayingAndTheExplorerGoesOn) {
+  Journey journey;
+  for (int i = 0; i < 5; ++i) journey.commands.push_back({JourneyCommand::Kind::key, '6', 0, 0});
+  program->journey.playing = journey;
+  program->journey.delay_ms = 0;
+  record();
+  // The user's "8" comes during the third command's pass; the journey's last two are not played.
+  int frames = 0;
+  program->journey.on_frame = [this, &frames](const screen::ScreenState&) {
+    if (++frames == 3) screen::push_key_event({'8', 0});
+  };
+  backend.type("5");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(recorded, journey_head(ViewState{}) + "6\n6\n8\n5\n");
+  EXPECT_FALSE(program->journey.playing);
+}
+
+TEST_F(JourneyRunTest, APlayedJourneyWaitsItsDelayBetweenCommands) {
+  Journey journey;
+  journey.commands = {{JourneyCommand::Kind::key, '6', 0, 0}, {JourneyCommand::Kind::press, 0, 90, 100}};
+  program->journey.playing = journey;
+  program->journey.delay_ms = 250;
+  std::vector<std::uint64_t> times;
+  program->journey.on_frame = [this, &times](const screen::ScreenState&) { times.push_back(backend.clock_ms); };
+  backend.close_when_script_ends = false;
+  backend.on_idle_wait = [this] {
+    if (!program->journey.playing) backend.type("\x1b");
+  };
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_GE(times[1] - times[0], 250u);
+  EXPECT_GE(times[2] - times[1], 250u);
+  EXPECT_FALSE(program->journey.playing);
+}
+
+}  // namespace
+}  // namespace velmyr::explorer
