@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 set_name=${1:-run}
-desktop=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev)
+desktop=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev)
 web=(emscripten python3 nodejs)
 case "$set_name" in
   run) packages=("${desktop[@]}") ;;

@@ -9,7 +9,8 @@ namespace velmyr::frontend {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: velmyr [PLACE.png | --place TEXT]\n"
+    "Usage: velmyr [PLACE.png | --place TEXT] [--record FILE]\n"
+    "       velmyr --replay FILE [--delay MS] [--gif OUT.gif]\n"
     "Explores the Mandelbrot set in a window, exactly: the same keys always give the same picture.\n"
     "\n"
     "  PLACE.png     start at the place a picture saved by Print Screen (or by the web page) holds\n"
@@ -17,6 +18,10 @@ constexpr const char* kHelp =
     "                page's address (Copy link), whole or from its #; blanks around it do not matter:\n"
     "                velmyr --place "
     "'velmyr=1&re=-0.745&im=0.1125&zoom=51200&step=3.9062499126885086e-05&limit=120'\n"
+    "  --record FILE record the run's journey in FILE, a command a line\n"
+    "  --replay FILE play the journey in FILE in the window, then explore on from where it ends\n"
+    "  --delay MS    wait MS milliseconds between a journey's commands (default 250)\n"
+    "  --gif OUT.gif write the journey's screens to the animated GIF OUT.gif, without a window\n"
     "  -h, --help    show this help and end\n"
     "  -V, --version show the version and end\n"
     "\n"
@@ -36,10 +41,10 @@ std::string shown(const std::string& word) {
 }
 
 CommandLine refusal(std::string line) {
-  return {false, std::nullopt, {}, "velmyr: " + std::move(line), kUsageExitStatus};
+  return {false, std::nullopt, {}, "velmyr: " + std::move(line), kUsageExitStatus, {}};
 }
 
-CommandLine printed(std::string text) { return {false, std::nullopt, std::move(text), {}, 0}; }
+CommandLine printed(std::string text) { return {false, std::nullopt, std::move(text), {}, 0, {}}; }
 
 }  // namespace
 
@@ -65,6 +70,9 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
       place_text = arguments[++i];
     } else if (!options_ended && word.starts_with("--place=")) {
       place_text = word.substr(8);
+    } else if (std::string why; !options_ended && take_journey_option(arguments, i, line.journey, why)) {
+      if (!why.empty()) return refusal(why);
+      continue;
     } else if (!options_ended && word.starts_with("-") && word != "-") {
       return refusal("unknown option " + shown(word) + " (velmyr --help lists the options)");
     } else {
@@ -78,6 +86,7 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
       return refusal((place_text ? std::string("--place") : shown(*place_file)) + ": " + reading.refusal);
     line.start_place = reading.view;
   }
+  if (const std::string why = journey_request_refusal(line.journey, place_given); !why.empty()) return refusal(why);
   return line;
 }
 

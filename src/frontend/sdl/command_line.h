@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "explorer/view_state.h"
+#include "frontend/sdl/journey_options.h"
 
 namespace velmyr::frontend {
 
@@ -16,12 +17,14 @@ struct CommandLine {
   std::string output;      // for standard output (help, version)
   std::string diagnostic;  // one line for standard error, without its line end
   int exit_status = 0;     // when run is false
+  JourneyRequest journey;
 };
 
 // Exit status of a command line that cannot be carried out.
 inline constexpr int kUsageExitStatus = 2;
 
-// velmyr [--place TEXT | PLACE.png], velmyr --help, velmyr --version.
+// velmyr [--place TEXT | PLACE.png] [--record FILE], velmyr --replay FILE [--delay MS] [--gif OUT.gif],
+// velmyr --help, velmyr --version.
 CommandLine read_command_line(const std::vector<std::string>& arguments);
 
 }  // namespace velmyr::frontend

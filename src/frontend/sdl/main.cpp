@@ -9,6 +9,7 @@
 #include "frontend/posix/standard_streams.h"
 #include "frontend/posix/termination_signals.h"
 #include "frontend/sdl/command_line.h"
+#include "frontend/sdl/journey_export.h"
 #include "frontend/sdl/sdl_display.h"
 #include "frontend/sdl/x11_connection.h"
 #include "numeric/message_table.h"
@@ -37,12 +38,21 @@ int main(int argc, char** argv) {
     return command_line.exit_status;
   }
   velmyr::frontend::install_termination_handlers();
+  const velmyr::frontend::JourneyRequest& journeys = command_line.journey;
+  if (journeys.replay && !journeys.gif_path.empty())
+    return velmyr::frontend::export_journey(*journeys.replay, journeys.gif_path,
+                                            journeys.delay_ms.value_or(velmyr::frontend::kDefaultJourneyDelayMs));
   velmyr::frontend::keep_window_libraries_for_leak_reports();
   velmyr::frontend::PosixConsole console;
   const std::unique_ptr<velmyr::frontend::DesktopDisplay> display =
       velmyr::frontend::make_sdl_display(console);
   const auto run = std::make_unique<velmyr::explorer::Run>(*display, console);
   run->start_place = command_line.start_place;
+  velmyr::frontend::JourneyRecordFile record_file;
+  if (const std::string why = velmyr::frontend::start_journeys(*run, journeys, record_file); !why.empty()) {
+    write_all(STDERR_FILENO, "velmyr: " + why + "\n");
+    return velmyr::frontend::kUsageExitStatus;
+  }
   const int exit_code = velmyr::explorer::run_program(*run);
   // The run ended in order even when its report could not be written; that much is said.
   const std::uint16_t error = run->start_end.error_number;
