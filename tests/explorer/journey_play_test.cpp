@@ -8,6 +8,7 @@
 
 #include "explorer/journey_text.h"
 #include "explorer/place_text.h"
+#include "support/played_journey.h"
 #include "support/whole_program.h"
 
 namespace velmyr::explorer {
@@ -15,13 +16,10 @@ namespace {
 
 using velmyr::testing::HeadlessFrontEnd;
 
-struct Shown {
-  std::array<std::uint8_t, screen::kScreenBytes> memory;
-  std::array<screen::PaletteColour, screen::kPaletteEntries> palette;
-  friend bool operator==(const Shown&, const Shown&) = default;
-};
+using velmyr::testing::played_screens;
+using Shown = velmyr::testing::ShownScreen;
 
-Shown shown_now() { return {screen::screen_state().memory, screen::screen_state().palette}; }
+Shown shown_now() { return velmyr::testing::shown_screen(screen::screen_state()); }
 
 // A session of random commands whose pictures all finish: keys of the table, presses on the picture
 // and, now and then, a key or a press that does nothing (which no journey holds).
@@ -76,21 +74,6 @@ Recorded record_session(const Session& session, const std::optional<ViewState>& 
   return recorded;
 }
 
-std::vector<Shown> replay(const Journey& journey, bool software) {
-  HeadlessFrontEnd backend;
-  if (software) backend.environment_variables["NO87"] = "1";
-  const auto run = std::make_unique<Run>(backend, backend);
-  run->start_place = journey.start;
-  run->journey.playing = journey;
-  run->journey.delay_ms = 0;
-  run->journey.end_after_playing = true;
-  std::vector<Shown> screens;
-  run->journey.on_frame = [&screens](const screen::ScreenState&) { screens.push_back(shown_now()); };
-  EXPECT_EQ(run_program(*run), 0);
-  EXPECT_EQ(backend.output, software ? "1\r\n" : "");
-  return screens;
-}
-
 // The screens of a session without the steps that did nothing, which a journey does not hold.
 std::vector<Shown> screens_of_commands(const Session& session, const Recorded& recorded) {
   std::vector<Shown> screens{recorded.screens.front()};
@@ -119,7 +102,7 @@ TEST(JourneyPlay, RandomSessionsReplayToTheSameScreens) {
     EXPECT_EQ(place_text(reading.journey->start), place_text(start.value_or(ViewState{})));
     const std::vector<Shown> expected = screens_of_commands(session, recorded);
     ASSERT_EQ(reading.journey->commands.size() + 1, expected.size()) << "seed " << seed;
-    const std::vector<Shown> replayed = replay(*reading.journey, session.software);
+    const std::vector<Shown> replayed = played_screens(*reading.journey, session.software);
     ASSERT_EQ(replayed.size(), expected.size()) << "seed " << seed;
     for (std::size_t i = 0; i < expected.size(); ++i)
       ASSERT_TRUE(replayed[i] == expected[i]) << "seed " << seed << ", screen " << i;

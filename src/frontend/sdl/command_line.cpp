@@ -9,7 +9,8 @@ namespace velmyr::frontend {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: velmyr [PLACE.png | --place TEXT] [--record FILE]\n"
+    "Usage: velmyr [PLACE.png | --place TEXT]\n"
+    "       velmyr [PLACE.png | --place TEXT | --replay FILE [--delay MS]] --record FILE\n"
     "       velmyr --replay FILE [--delay MS] [--gif OUT.gif]\n"
     "Explores the Mandelbrot set in a window, exactly: the same keys always give the same picture.\n"
     "\n"

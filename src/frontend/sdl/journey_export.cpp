@@ -38,6 +38,7 @@ class ExportFrontEnd : public screen::Display, public screen::Console {
   void present(const screen::ScreenState&, std::string_view) override {}
   std::optional<screen::DisplayEvent> next_event() override {
     if (!closing_) return std::nullopt;
+    closing_ = false;
     return screen::DisplayEvent{screen::DisplayEvent::Kind::close};
   }
   void wait_event(std::uint32_t) override { closing_ = true; }
@@ -135,9 +136,10 @@ int export_journey(const explorer::Journey& journey, const std::string& gif_path
   }
   if (const std::uint16_t error = run->start_end.error_number; error != 0 || written != frames) {
     movie.abandon();
-    const std::string message(numeric::report_message(error));
-    say("velmyr: " + gif_path + ": not written: the journey ends the run with the run-time error \"" + message +
-        "\" after frame " + std::to_string(written) + "\n");
+    const std::string why = error != 0 ? "with the run-time error \"" + std::string(numeric::report_message(error)) + "\""
+                                       : "early";
+    say("velmyr: " + gif_path + ": not written: the journey ends the run " + why + " after frame " +
+        std::to_string(written) + "\n");
     return 1;
   }
   if (!movie.finish(why_not)) {
