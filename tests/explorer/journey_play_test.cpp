@@ -152,7 +152,7 @@ TEST_F(JourneyRunTest, TheUsersFirstInputEndsThePlayingAndTheExplorerGoesOn) {
   record();
   // The user's "8" comes during the third command's pass; the journey's last two are not played.
   int frames = 0;
-  program->journey.on_frame = [this, &frames](const screen::ScreenState&) {
+  program->journey.on_frame = [&frames](const screen::ScreenState&) {
     if (++frames == 3) screen::push_key_event({'8', 0});
   };
   backend.type("5");
