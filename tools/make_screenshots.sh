@@ -87,3 +87,11 @@ shot panel-tail "-*6 +"
 shot seahorse-valley "4*37 5*6 +*4 4*4 8*6 +*5 .*105"
 shot elephant-valley "6*15 5 +*4 4*6 8*4 +*4 .*85"
 shot mini-mandelbrot "4*88 +*6 .*45"
+
+# A piece of seahorse valley's poster at scale 16, at full size: 640 x 400 of its 3200 x 3200 pixels,
+# around the spiral left of the centre (netpbm cuts it out).
+seahorse='velmyr=1&re=-0.7449999833479524&im=0.11249999748542905&zoom=51200&step=3.9062499126885086e-05&limit=120'
+"$binary" --render "$seahorse" --scale 16 --output "$work/poster.png"
+pngtopnm "$work/poster.png" | pamcut -left 1240 -top 1440 -width 640 -height 400 |
+  pnmtopng -compression 9 >"$root/docs/poster-corner.png" 2>/dev/null
+echo "docs/poster-corner.png: --render seahorse valley's place --scale 16"

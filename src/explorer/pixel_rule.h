@@ -28,7 +28,8 @@ struct PointValues {
 };
 
 // The pixel's point c: c_im = (r - 100) step + centre_im and c_re likewise, unstored. The
-// offsets are at most 100 in magnitude and the view holds stored binary64 values (see above).
+// offsets are at most 100 in magnitude (25,600 on a poster) and the view holds stored binary64
+// values (see above).
 template <class B>
 [[gnu::always_inline]] inline PointValues<B> point_of_pixel(int c, int r, const ViewState& v) {
   const auto step = B::load(v.step);

@@ -26,6 +26,7 @@ enum class CodeUnit : std::uint16_t {
   pan_view = 0x1300,
   palette_ramp = 0x1400,
   status_panel = 0x1500,
+  render_poster = 0x1600,
 };
 
 // Marks a procedure as running for its lifetime and puts the caller's unit and call site back when it

@@ -33,6 +33,15 @@ void on_termination(int signal) {
   errno = saved_errno;
 }
 
+void end_run_on(int signal) {
+  struct sigaction action {};
+  action.sa_handler = on_termination;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocking read or wait returns, so the run can end.
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 void install_termination_handlers() {
@@ -41,13 +50,13 @@ void install_termination_handlers() {
   if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
   the_state.wake_read = ends[0];
   the_state.wake_write = ends[1];
-  struct sigaction action {};
-  action.sa_handler = on_termination;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a blocking read or wait returns, so the run can end.
-  action.sa_flags = 0;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  end_run_on(SIGTERM);
+  end_run_on(SIGHUP);
+}
+
+void install_interrupt_handler() {
+  install_termination_handlers();
+  if (the_state.wake_read >= 0) end_run_on(SIGINT);
 }
 
 int pending_termination_signal() { return the_state.signal; }

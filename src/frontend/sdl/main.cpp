@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   // The command line is read before anything is opened: help, version and refusals end here.
   const velmyr::frontend::CommandLine command_line =
       velmyr::frontend::read_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (command_line.poster) return velmyr::frontend::make_poster(*command_line.poster);
   if (!command_line.run) {
     write_all(STDOUT_FILENO, command_line.output);
     if (!command_line.diagnostic.empty()) write_all(STDERR_FILENO, command_line.diagnostic + "\n");

@@ -14,6 +14,7 @@
 #include "explorer/place_png.h"
 #include "explorer/place_text.h"
 #include "frontend/shared/palette_levels.h"
+#include "frontend/sdl/png_sink.h"
 
 namespace velmyr::frontend {
 
@@ -27,34 +28,6 @@ std::string screenshot_name(int number) {
   return name.data();
 }
 
-// Where libpng's output goes, and the errno of the first write that failed.
-struct PngSink {
-  std::FILE* file = nullptr;
-  int error = 0;
-};
-
-// libpng's own handlers print to standard error; here an error only has to end the write.
-void stop_on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void ignore_warning(png_structp, png_const_charp) {}
-
-void write_bytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  errno = 0;
-  if (std::fwrite(data, 1, length, sink->file) != length) {
-    sink->error = errno != 0 ? errno : EIO;
-    png_error(png, "write failed");
-  }
-}
-
-void flush_bytes(png_structp png) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  errno = 0;
-  if (std::fflush(sink->file) != 0) {
-    sink->error = errno != 0 ? errno : EIO;
-    png_error(png, "flush failed");
-  }
-}
-
 // The text chunks of a saved picture: the place's description and its text, under the keywords that
 // the place reader looks for. The strings live with the caller through the write.
 struct PlaceTexts {
@@ -65,7 +38,7 @@ struct PlaceTexts {
 // Writes the image to `sink`; false when libpng reports an error. Nothing in this frame has a
 // destructor, so the longjmp out of an error skips no clean-up.
 bool write_png(PngSink& sink, const std::uint8_t* pixels, const png_color* palette, const PlaceTexts* texts) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_on_error, ignore_warning);
+  png_structp png = make_png_writer(sink);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -76,7 +49,6 @@ bool write_png(PngSink& sink, const std::uint8_t* pixels, const png_color* palet
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, &sink, write_bytes, flush_bytes);
   png_set_IHDR(png, info, screen::kScreenWidth, screen::kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, screen::kPaletteEntries);
@@ -136,9 +108,7 @@ std::string screenshot_failure(int error) {
 }
 
 int write_screenshot_png(std::FILE* file, const screen::ScreenState& screen, const std::string& place_text) {
-  const ShownPalette shown = shown_palette(screen.palette);
-  std::array<png_color, screen::kPaletteEntries> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = {shown[i].red, shown[i].green, shown[i].blue};
+  const std::array<png_color, screen::kPaletteEntries> palette = png_palette(shown_palette(screen.palette));
   PlaceTexts texts;
   const explorer::PlaceReading place = explorer::read_place(place_text);
   if (place.view) texts = {explorer::place_description(*place.view), explorer::place_text(*place.view)};
