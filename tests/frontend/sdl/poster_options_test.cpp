@@ -70,6 +70,8 @@ TEST(PosterOptions, RefusalsAreOneLineWithStatusTwo) {
       {{"--render", kStart, "--place", kStart, "--output", "p.png"}, "velmyr: only one place can be given"},
       {{"--place", kStart, "--render", kStart, "--output", "p.png"}, "velmyr: only one place can be given"},
       {{"--render", kStart, "saved.png", "--output", "p.png"}, "velmyr: only one place can be given"},
+      {{"--render", kStart, "--output", "p.png", "--record", "j.txt"},
+       "velmyr: a poster takes no journey: --render goes without --record, --replay, --delay and --gif"},
       {{"--render", kStart, "--output", "p.png", "--size", "2"},
        "velmyr: unknown option --size (velmyr --help lists the options)"},
   };
