@@ -4,8 +4,9 @@
 //
 // The program calls these, and only these:
 //   pressSlot(name)        the 32-bit slot of a press's field, in kPressSlots (-1 for no such field)
-//   takeEvent(heap32, at)  writes the next press into heap32 from index `at`, slot by slot, and
-//                          returns 1; returns 0 when none waits; never waits
+//   takeEvent(heap32, at, slots)  writes the next press into the `slots` 32-bit slots of heap32
+//                          from index `at` (a field beyond them is left out) and returns 1;
+//                          returns 0 when none waits; never waits
 //   rest(ms)               a promise: resolves at the next press or after ms
 //   yieldToBrowser()       a promise: resolves as soon as the browser has had its turn
 //   showFrame(rgba)        the screen, 320 x 200 RGBA (a view of the program's memory, copied at once)
@@ -68,11 +69,11 @@ export class ProgramBridge extends EventTarget {
   // Program side.
   pressSlot(name) { return Object.hasOwn(kPressSlots, name) ? kPressSlots[name] : -1; }
 
-  takeEvent(heap32, at) {
+  takeEvent(heap32, at, slots) {
     if (this.events.length === 0) return 0;
     const press = this.events.shift();
     const fields = press.pointer ? {pointer: 1, x: press.x, y: press.y} : {...press, pointer: 0};
-    for (const [name, slot] of Object.entries(kPressSlots)) heap32[at + slot] = fields[name] || 0;
+    for (const [name, slot] of Object.entries(kPressSlots)) if (slot < slots) heap32[at + slot] = fields[name] || 0;
     this.dispatchEvent(new CustomEvent('take', {detail: press}));
     return 1;
   }

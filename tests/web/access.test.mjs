@@ -85,6 +85,8 @@ describe('the page for everyone', () => {
       await tab.waitForFunction(() => !document.getElementById('keys-dialog').open);
       await driver.press('Escape', 0);
       await tab.waitForFunction(() => !document.getElementById('ended').hidden);
+      assert.equal(await statusText(), 'The run has ended.');
+      assert.equal(await focused(), 'again', '"Start again" has the focus');
       assert.deepEqual(await seriousViolations(), [], 'after the run has ended');
     });
   }

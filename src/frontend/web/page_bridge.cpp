@@ -17,7 +17,7 @@ EM_JS(int, js_press_slot, (const char* name), {
 
 // The next press into `capacity` 32-bit slots at `out`: 1, or 0 when none waits.
 EM_JS(int, js_take_press, (std::int32_t* out, int capacity), {
-  return Module.velmyrPage.takeEvent(HEAP32.subarray(out >> 2, (out >> 2) + capacity), 0);
+  return Module.velmyrPage.takeEvent(HEAP32, out >> 2, capacity);
 });
 
 EM_ASYNC_JS(void, js_rest, (std::uint32_t timeout_ms), {
