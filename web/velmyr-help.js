@@ -34,13 +34,21 @@ export class KeysHelp {
     // Clicked, it leaves the focus where it was (the screen), to go back to when the dialog closes.
     keysButton.addEventListener('mousedown', (event) => event.preventDefault());
     keysButton.addEventListener('click', () => this.open(doc));
-    doc.getElementById('keys-close').addEventListener('click', () => this.dialog.close());
-    // Escape closes a modal dialog by itself; either way the focus goes back.
-    this.dialog.addEventListener('close', () => {
-      const opener = this.opener;
-      this.opener = null;
-      if (opener && opener.isConnected) opener.focus();
+    doc.getElementById('keys-close').addEventListener('click', () => this.close());
+    // Escape: closed here and now, not by the dialog's own later close event, so that the focus goes
+    // back before any other key arrives.
+    this.dialog.addEventListener('cancel', (event) => {
+      event.preventDefault();
+      this.close();
     });
+  }
+
+  close() {
+    if (!this.dialog.open) return;
+    this.dialog.close();
+    const opener = this.opener;
+    this.opener = null;
+    if (opener && opener.isConnected) opener.focus();
   }
 
   open(doc) {

@@ -220,6 +220,17 @@ describe('the page for everyone', () => {
     await tab.keyboard.press('Enter');
     await tab.waitForFunction(() => !document.getElementById('keys-dialog').open);
     assert.equal(await focused(), 'keys');
+
+    // The focus goes back as the dialog closes, never later over a focus moved since (the run's end
+    // moves it to "Start again").
+    await tab.click('#keys');
+    const after = await tab.evaluate(async () => {
+      document.getElementById('keys-dialog').requestClose();
+      document.getElementById('save').focus();
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return document.activeElement.id;
+    });
+    assert.equal(after, 'save');
   });
 
   test('on a touch screen every control is at least 44 x 44 CSS pixels', async () => {
