@@ -142,6 +142,29 @@ describe('the page for everyone', () => {
     }
   });
 
+  test('every press of the key table is its key to the explorer', async () => {
+    await openPage();
+    const keys = await tab.evaluate(async () => (await import(new URL('velmyr-keys.js', document.baseURI).href))
+      .keyTable.map((row) => row.key));
+    assert.deepEqual(keys, [...kKeys, 'Esc']);
+    const screens = nativeScreens(nativeTool, kKeys);
+    for (const [i, key] of kKeys.entries()) {
+      const before = await tab.evaluate(() => window.velmyrProbe.taken);
+      await tab.evaluate(async (k) => {
+        const {pressOfKey} = await import(new URL('velmyr-keys.js', document.baseURI).href);
+        window.velmyrProbe.bridge.queue(pressOfKey(k));
+      }, key);
+      await tab.waitForFunction((n) => window.velmyrProbe.taken >= n, {}, before + 1);
+      await driver.settle();
+      assertCanvasIs(await driver.canvasPixels(), rgbaOf(screens[i + 1]), `the table's press of ${key}`);
+    }
+    await tab.evaluate(async () => {
+      const {pressOfKey} = await import(new URL('velmyr-keys.js', document.baseURI).href);
+      window.velmyrProbe.bridge.queue(pressOfKey('Esc'));
+    });
+    await tab.waitForFunction(() => window.velmyrProbe.exitCode === 0, {timeout: 5000});
+  });
+
   test('the live region says the view once each command has settled, and the canvas\'s label names it', async () => {
     await openPage();
     const label = () => tab.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
