@@ -18,6 +18,7 @@
 
 #include "explorer/place_text.h"
 #include "frontend/posix/termination_signals.h"
+#include "frontend/sdl/frame_shrink.h"
 #include "frontend/sdl/place_file.h"
 #include "frontend/sdl/png_screenshot.h"
 #include "frontend/sdl/sdl_clipboard.h"
@@ -98,6 +99,7 @@ class SdlDisplay : public DesktopDisplay {
   void take_events();
   // Shows the shown frame.
   void show();
+  SDL_Texture* shrunk(const ScreenPlacement& at);
   // Where the screen lies in the window now. The window is made without high-DPI output, so its
   // drawing pixels are the pointer's window coordinates.
   ScreenPlacement placement();
@@ -135,6 +137,9 @@ class SdlDisplay : public DesktopDisplay {
   // The screen with the console text over it, at one window pixel per screen pixel; copied to the
   // window at its placement, which also maps the pointer back to screen pixels.
   SDL_Texture* composed_ = nullptr;
+  // In a window smaller than the screen: the composed screen read back, and shrunk to the window.
+  ArgbScreen composed_pixels_{};
+  SDL_Texture* shrunk_ = nullptr;
   KeyInput key_input_;
   // What the window shows, so that a window that lost its picture gets it back and Print Screen
   // saves what the user sees.
@@ -349,7 +354,7 @@ bool SdlDisplay::open_window(std::string& why_not) {
                              screen::kScreenHeight * kLargestWindowScale);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  // The screen is placed by screen_placement (a whole scale, centred), not by SDL's logical size:
+  // The screen is placed by screen_placement (a whole scale, or shrunk in a small window, centred), not by SDL's logical size:
   // SDL would hand over pointer positions cut toward zero, so that the letterbox's pixels beside
   // the picture's edge would count as the edge.
   if (renderer_ != nullptr) {
@@ -389,12 +394,14 @@ bool SdlDisplay::open_window(std::string& why_not) {
 
 void SdlDisplay::close_window() {
   ignore_x11_errors();
+  if (shrunk_ != nullptr) SDL_DestroyTexture(shrunk_);
   if (composed_ != nullptr) SDL_DestroyTexture(composed_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   texture_ = nullptr;
   composed_ = nullptr;
+  shrunk_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   shown_valid_ = false;
@@ -476,15 +483,39 @@ void SdlDisplay::show() {
   convert_frame(frame.screen.memory, build_argb_lookup(frame.screen.palette),
                 static_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(pitch_bytes));
   SDL_UnlockTexture(texture_);
+  // The window's size, read while the window is the render target.
+  const ScreenPlacement at = placement();
   SDL_SetRenderTarget(renderer_, composed_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   draw_console_overlay(renderer_, frame.console_text);
+  SDL_Texture* const shown = at.scale > 0 ? composed_ : shrunk(at);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderClear(renderer_);
-  const ScreenPlacement at = placement();
-  const SDL_Rect where{at.x, at.y, screen::kScreenWidth * at.scale, screen::kScreenHeight * at.scale};
-  SDL_RenderCopy(renderer_, composed_, nullptr, &where);
+  const SDL_Rect where{at.x, at.y, shown_width(at), shown_height(at)};
+  if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &where);
   SDL_RenderPresent(renderer_);
+}
+
+// The composed screen, still the render target, shrunk by area to a window smaller than the screen:
+// SDL's own scaling would drop most of its pixels.
+SDL_Texture* SdlDisplay::shrunk(const ScreenPlacement& at) {
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, composed_pixels_.data(),
+                           screen::kScreenWidth * 4) != 0)
+    return nullptr;
+  int width = 0, height = 0;
+  if (shrunk_ != nullptr) SDL_QueryTexture(shrunk_, nullptr, nullptr, &width, &height);
+  if (shrunk_ == nullptr || width != at.shrunk_width || height != at.shrunk_height) {
+    if (shrunk_ != nullptr) SDL_DestroyTexture(shrunk_);
+    shrunk_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                at.shrunk_width, at.shrunk_height);
+  }
+  void* pixels = nullptr;
+  int pitch_bytes = 0;
+  if (shrunk_ == nullptr || SDL_LockTexture(shrunk_, nullptr, &pixels, &pitch_bytes) != 0) return nullptr;
+  shrink_frame(composed_pixels_, at.shrunk_width, at.shrunk_height, static_cast<std::uint32_t*>(pixels),
+               static_cast<std::size_t>(pitch_bytes));
+  SDL_UnlockTexture(shrunk_);
+  return shrunk_;
 }
 
 void SdlDisplay::handle_event(const SDL_Event& event, std::vector<screen::DisplayEvent>& out) {

@@ -12,11 +12,15 @@ namespace velmyr::frontend {
 namespace {
 
 // Division rounding down, so that the letterbox's pixels just left of or above the screen lie off it.
-int floor_div(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+long long floor_div(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
-std::int16_t clamped(int v) {
-  return static_cast<std::int16_t>(std::clamp(v, int{std::numeric_limits<std::int16_t>::min()},
-                                              int{std::numeric_limits<std::int16_t>::max()}));
+// Half the room beside the screen, so that the letterbox's two sides differ by a pixel at most.
+int half_of(int room) { return static_cast<int>(floor_div(room, 2)); }
+
+std::int16_t clamped(long long v) {
+  return static_cast<std::int16_t>(
+      std::clamp(v, static_cast<long long>(std::numeric_limits<std::int16_t>::min()),
+                 static_cast<long long>(std::numeric_limits<std::int16_t>::max())));
 }
 
 constexpr screen::KeyEvent kZoomIn{'+', 0x4E};   // keypad +
@@ -25,14 +29,41 @@ constexpr screen::KeyEvent kZoomOut{'-', 0x4A};  // keypad -
 }  // namespace
 
 ScreenPlacement screen_placement(int width, int height) {
-  const int scale = std::max(1, std::min(width / screen::kScreenWidth, height / screen::kScreenHeight));
-  return {scale, floor_div(width - screen::kScreenWidth * scale, 2),
-          floor_div(height - screen::kScreenHeight * scale, 2)};
+  constexpr int w = screen::kScreenWidth, h = screen::kScreenHeight;
+  if (width >= w && height >= h) {
+    const int scale = std::min(width / w, height / h);
+    return {scale, half_of(width - w * scale), half_of(height - h * scale)};
+  }
+  // The largest size with the screen's proportions, to the nearest pixel, at least one pixel.
+  const long long wide = std::max(width, 1), high = std::max(height, 1);
+  int shrunk_width = 0, shrunk_height = 0;
+  if (wide * h <= high * w) {
+    shrunk_width = static_cast<int>(wide);
+    shrunk_height = static_cast<int>(std::max<long long>(1, (wide * h + w / 2) / w));
+  } else {
+    shrunk_height = static_cast<int>(high);
+    shrunk_width = static_cast<int>(std::max<long long>(1, (high * w + h / 2) / h));
+  }
+  return {0, half_of(width - shrunk_width), half_of(height - shrunk_height), shrunk_width, shrunk_height};
+}
+
+int shown_width(const ScreenPlacement& placement) {
+  return placement.scale > 0 ? screen::kScreenWidth * placement.scale : placement.shrunk_width;
+}
+
+int shown_height(const ScreenPlacement& placement) {
+  return placement.scale > 0 ? screen::kScreenHeight * placement.scale : placement.shrunk_height;
 }
 
 screen::PointerPress screen_pixel_at(const ScreenPlacement& placement, int x, int y) {
-  return {clamped(floor_div(x - placement.x, placement.scale)),
-          clamped(floor_div(y - placement.y, placement.scale))};
+  // The window pixel's centre, x - placement.x + 1/2, in the screen's pixels: exact in integers.
+  const auto along = [](long long offset, long long screen_size, long long shown_size) {
+    return floor_div((2 * offset + 1) * screen_size, 2 * shown_size);
+  };
+  return {
+      clamped(along(x - static_cast<long long>(placement.x), screen::kScreenWidth, shown_width(placement))),
+      clamped(
+          along(y - static_cast<long long>(placement.y), screen::kScreenHeight, shown_height(placement)))};
 }
 
 std::vector<screen::KeyEvent> wheel_keys(int notches) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace velmyr::frontend {
@@ -27,9 +28,15 @@ TEST(ScreenPlacement, LargestWholeScaleCentred) {
       {5120, 3200, {16, 0, 0}},
       {321, 201, {1, 0, 0}},
       {323, 203, {1, 1, 1}},
-      // Below one screen the scale stays 1 and the screen is cut on both sides alike.
-      {300, 100, {1, -10, -50}},
-      {319, 199, {1, -1, -1}},
+      // Below one screen either way the whole screen is shown shrunk, with its proportions as near as
+      // whole pixels allow, letterboxed.
+      {300, 100, {0, 70, 0, 160, 100}},
+      {319, 199, {0, 0, 0, 318, 199}},
+      {320, 199, {0, 1, 0, 318, 199}},
+      {160, 100, {0, 0, 0, 160, 100}},
+      {100, 400, {0, 0, 168, 100, 63}},
+      {1000, 150, {0, 380, 0, 240, 150}},
+      {1, 1, {0, 0, 0, 1, 1}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(screen_placement(c.width, c.height), c.placement) << c.width << " x " << c.height;
@@ -81,6 +88,50 @@ TEST(ScreenPixelAt, InvertsThePlacementOfEverySquare) {
         ASSERT_EQ(got, (PointerPress{static_cast<std::int16_t>(px), static_cast<std::int16_t>(py)}))
             << width << " x " << height;
       }
+    }
+  }
+}
+
+// In a window smaller than the screen, the pointer maps to the screen pixel whose shrunk area holds
+// the centre of the window pixel under it: exact at every size, in order, from the first screen pixel
+// at the first shown pixel to the last at the last, and the letterbox off the screen.
+TEST(ScreenPixelAt, ShrunkScreenMapsEveryShownPixelToThePixelUnderIt) {
+  struct Case {
+    int width, height;
+    int x, y;
+    PointerPress pixel;
+  };
+  const Case cases[] = {
+      {160, 100, 0, 0, {1, 1}},     {160, 100, 159, 99, {319, 199}}, {160, 100, 50, 20, {101, 41}},
+      {300, 100, 69, 0, {-1, 1}},   {300, 100, 70, 0, {1, 1}},       {300, 100, 229, 0, {319, 1}},
+      {300, 100, 230, 0, {321, 1}}, {100, 400, 0, 167, {1, -2}},     {100, 400, 99, 168, {318, 1}},
+      {1, 1, 0, 0, {160, 100}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(screen_pixel_at(screen_placement(c.width, c.height), c.x, c.y), c.pixel)
+        << c.width << " x " << c.height << " at " << c.x << ", " << c.y;
+  }
+  std::mt19937 rng{11};
+  for (int trial = 0; trial < 400; ++trial) {
+    const int width = 1 + static_cast<int>(rng() % 400), height = 1 + static_cast<int>(rng() % 199);
+    const ScreenPlacement at = screen_placement(width, height);
+    ASSERT_EQ(at.scale, 0) << width << " x " << height;
+    const int w = shown_width(at), h = shown_height(at);
+    ASSERT_TRUE(w == width || h == height) << "the shrunk screen fills the window one way";
+    ASSERT_LE(std::abs(w * 200 - h * 320), 320) << "the screen keeps its proportions";
+    int last = -1;
+    for (int x = at.x - 1; x <= at.x + w; ++x) {
+      const int got = screen_pixel_at(at, x, at.y).x;
+      if (x < at.x || x == at.x + w) {
+        ASSERT_TRUE(got < 0 || got >= 320) << width << " x " << height << " at " << x;
+        continue;
+      }
+      ASSERT_GE(got, last) << width << " x " << height << " at " << x;
+      ASSERT_TRUE(got >= 0 && got < 320 && got - last <= (320 + w - 1) / w + 1);
+      // Screen pixel `got` lies under window pixel x: their spans overlap.
+      ASSERT_LT(static_cast<long long>(got) * w, static_cast<long long>(x - at.x + 1) * 320);
+      ASSERT_GT(static_cast<long long>(got + 1) * w, static_cast<long long>(x - at.x) * 320);
+      last = got;
     }
   }
 }

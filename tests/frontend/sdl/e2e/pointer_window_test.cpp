@@ -1,6 +1,6 @@
 // The pointer in a real window under Xvfb, driven with xdotool's pointer events: a click centres the
-// pixel under it exactly as its pan keys would, the wheel zooms as "+" and "-", at every window scale
-// and in a window resized to no whole multiple of the screen.
+// pixel under it exactly as its pan keys would, the wheel zooms as "+" and "-", at every window scale,
+// in a window resized to no whole multiple of the screen, and in one smaller than the screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -129,6 +129,60 @@ TEST_F(PointerWindowTest, AResizedWindowMapsTheLetterboxOffThePicture) {
   pointer(20 + 199 * 3 + 2, 50 + 150 * 3 + 2, 1);
   add_keys_for(199, 150, keys);
   expect_window_shows(reference_picture(keys), width, height, "then (199, 150)");
+  end_with_escape();
+}
+
+// A window smaller than the screen shows all of it, shrunk to half here, each window pixel the mean
+// of the 2 x 2 screen pixels under it, letterboxed; a click maps to the screen pixel under the
+// window pixel's centre, and the letterbox stays off the picture.
+TEST_F(PointerWindowTest, ASmallWindowShowsTheWholeScreenShrunk) {
+  start(1);
+  const auto expect_halved = [&](const std::vector<Rgb>& screen, int width, int height, int left,
+                                 const std::string& what) {
+    std::vector<Rgb> shown(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 160; ++x) {
+        int sums[3] = {0, 0, 0};
+        for (int dy = 0; dy < 2; ++dy) {
+          for (int dx = 0; dx < 2; ++dx) {
+            const Rgb& p = screen[static_cast<std::size_t>((2 * y + dy) * 320 + 2 * x + dx)];
+            sums[0] += p.r;
+            sums[1] += p.g;
+            sums[2] += p.b;
+          }
+        }
+        shown[static_cast<std::size_t>(y * width + left + x)] = {
+            static_cast<std::uint8_t>((sums[0] + 2) / 4), static_cast<std::uint8_t>((sums[1] + 2) / 4),
+            static_cast<std::uint8_t>((sums[2] + 2) / 4)};
+      }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::size_t mismatches = 0;
+    do {
+      const std::vector<Rgb> shot = grab_window(server_->display(), window_, width, height);
+      mismatches = shot.size() == shown.size() ? 0 : shot.size() + 1;
+      for (std::size_t i = 0; i < shot.size() && shot.size() == shown.size(); ++i)
+        if (!(shot[i] == shown[i])) ++mismatches;
+      if (mismatches == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    ADD_FAILURE() << what << ": " << mismatches << " window pixels differ" << program_->outputs();
+  };
+  std::vector<Key> keys;
+  run_xdotool(server_->name(), "windowsize --sync " + std::to_string(window_) + " 160 100");
+  expect_halved(reference_picture(keys), 160, 100, 0, "160 x 100");
+  // Window pixel (30, 40) holds the centre of screen pixel (61, 81).
+  pointer(30, 40, 1);
+  add_keys_for(61, 81, keys);
+  expect_halved(reference_picture(keys), 160, 100, 0, "click at (30, 40)");
+  // Wider than its height allows: the halved screen in the middle, black on both sides.
+  run_xdotool(server_->name(), "windowsize --sync " + std::to_string(window_) + " 300 100");
+  expect_halved(reference_picture(keys), 300, 100, 70, "300 x 100");
+  pointer(69, 50, 1);
+  pointer(230, 50, 1);
+  pointer(70 + 99, 0, 1);
+  add_keys_for(199, 1, keys);
+  expect_halved(reference_picture(keys), 300, 100, 70, "letterbox clicks, then (169, 0) on (199, 1)");
   end_with_escape();
 }
 
