@@ -354,9 +354,9 @@ bool SdlDisplay::open_window(std::string& why_not) {
                              screen::kScreenHeight * kLargestWindowScale);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  // The screen is placed by screen_placement (a whole scale, or shrunk in a small window, centred), not by SDL's logical size:
-  // SDL would hand over pointer positions cut toward zero, so that the letterbox's pixels beside
-  // the picture's edge would count as the edge.
+  // The screen is placed by screen_placement (a whole scale, or shrunk in a small window, centred),
+  // not by SDL's logical size: SDL would hand over pointer positions cut toward zero, so that the
+  // letterbox's pixels beside the picture's edge would count as the edge.
   if (renderer_ != nullptr) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  screen::kScreenWidth, screen::kScreenHeight);
