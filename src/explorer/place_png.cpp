@@ -61,10 +61,16 @@ std::uint32_t png_crc(std::span<const std::uint8_t> bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-PngPlaceText place_text_in_png(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kPlacePngMaxBytes)
-    return refused("the file is larger than " + std::to_string(kPlacePngMaxBytes >> 20) +
-                   " MiB, far larger than a saved picture");
+std::string png_size_refusal(std::uint64_t size, std::uint64_t max_bytes) {
+  if (size <= max_bytes) return {};
+  if (max_bytes >= kPosterPngMaxBytes)
+    return "the file is larger than " + std::to_string(max_bytes >> 30) + " GiB, far larger than a poster";
+  return "the file is larger than " + std::to_string(max_bytes >> 20) + " MiB, far larger than a saved picture";
+}
+
+PngPlaceText place_text_in_png(std::span<const std::uint8_t> bytes, std::uint64_t max_bytes) {
+  if (std::string too_large = png_size_refusal(bytes.size(), max_bytes); !too_large.empty())
+    return refused(std::move(too_large));
   const std::size_t signature_bytes = std::min(bytes.size(), kPngSignature.size());
   if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(signature_bytes),
                   kPngSignature.begin()) ||
@@ -109,8 +115,8 @@ PngPlaceText place_text_in_png(std::span<const std::uint8_t> bytes) {
   return found;
 }
 
-PlaceReading read_place_png(std::span<const std::uint8_t> bytes) {
-  PngPlaceText text = place_text_in_png(bytes);
+PlaceReading read_place_png(std::span<const std::uint8_t> bytes, std::uint64_t max_bytes) {
+  PngPlaceText text = place_text_in_png(bytes, max_bytes);
   if (!text.refusal.empty()) return {std::nullopt, std::move(text.refusal)};
   return read_place(text.text);
 }

@@ -261,6 +261,27 @@ TEST(PlacePng, Refusals) {
   }
 }
 
+// A poster is far larger than a saved picture: read with a poster's limit, its place is found after
+// every chunk's check; with a saved picture's, it is refused for its size alone.
+TEST(PlacePng, APosterLargerThanASavedPictureReadsWithAPostersLimit) {
+  Bytes middle = place_chunks(ViewState{});
+  Bytes image_data(kPlacePngMaxBytes, 0x5A);
+  image_data[0] = 0x78;  // a zlib stream's header
+  image_data[1] = 0x9C;
+  append(middle, chunk("IDAT", image_data));
+  const Bytes poster = png_with(middle);
+  const PlaceReading as_poster = read_place_png(poster, kPosterPngMaxBytes);
+  ASSERT_TRUE(as_poster.view) << as_poster.refusal;
+  EXPECT_EQ(place_text(*as_poster.view), kStartPlace);
+  EXPECT_EQ(read_place_png(poster).refusal, "the file is larger than 4 MiB, far larger than a saved picture");
+  Bytes damaged = poster;
+  damaged[damaged.size() - 100] ^= 1;
+  EXPECT_EQ(read_place_png(damaged, kPosterPngMaxBytes).refusal, "the PNG file is corrupt: its IDAT chunk fails its check");
+  EXPECT_EQ(png_size_refusal(kPosterPngMaxBytes + 1, kPosterPngMaxBytes),
+            "the file is larger than 4 GiB, far larger than a poster");
+  EXPECT_EQ(png_size_refusal(kPosterPngMaxBytes, kPosterPngMaxBytes), "");
+}
+
 TEST(PlacePng, APlaceThatIsNotGoodIsRefusedAsAPlace) {
   const PlaceReading reading =
       read_place_png(png_with(text_chunk("velmyr-place", "velmyr=1&re=0&im=0&zoom=100&step=0&limit=15")));

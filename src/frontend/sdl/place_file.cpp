@@ -1,13 +1,15 @@
 #include "frontend/sdl/place_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdint>
 #include <cstring>
-#include <vector>
+#include <span>
 
 #include "explorer/place_png.h"
 
@@ -41,22 +43,26 @@ explorer::PlaceReading read_place_file(const std::string& path) {
     ::close(fd);
     return refused(directory ? "it is a directory, not a saved picture" : "it is not a regular file");
   }
-  std::vector<std::uint8_t> bytes(explorer::kPlacePngMaxBytes + 1);
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return refused(std::string("it cannot be read (") + std::strerror(error) + ")");
-    }
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (std::string too_large = explorer::png_size_refusal(size, explorer::kPosterPngMaxBytes); !too_large.empty()) {
+    ::close(fd);
+    return refused(std::move(too_large));
   }
+  if (size == 0) {
+    ::close(fd);
+    return explorer::read_place_png({}, explorer::kPosterPngMaxBytes);
+  }
+  // Mapped, not read: a poster may be gigabytes, of which only the chunks' checks touch each page once.
+  void* const mapped = size <= SIZE_MAX ? ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0)
+                                        : MAP_FAILED;
+  const int error = errno;
   ::close(fd);
-  bytes.resize(filled);
-  return explorer::read_place_png(bytes);
+  if (mapped == MAP_FAILED) return refused(std::string("it cannot be read (") + std::strerror(error) + ")");
+  ::madvise(mapped, static_cast<std::size_t>(size), MADV_SEQUENTIAL);
+  explorer::PlaceReading reading = explorer::read_place_png(
+      std::span(static_cast<const std::uint8_t*>(mapped), static_cast<std::size_t>(size)), explorer::kPosterPngMaxBytes);
+  ::munmap(mapped, static_cast<std::size_t>(size));
+  return reading;
 }
 
 }  // namespace velmyr::frontend

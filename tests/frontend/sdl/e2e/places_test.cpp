@@ -91,7 +91,7 @@ TEST_F(PlacesTest, RefusalsSayWhatIsWrongAndEndWithStatusTwo) {
     std::ofstream out(huge, std::ios::binary);
     out << "\x89PNG\r\n\x1a\n";
   }
-  std::filesystem::resize_file(huge, explorer::kPlacePngMaxBytes + 1);
+  std::filesystem::resize_file(huge, explorer::kPosterPngMaxBytes + 1);  // sparse: no disk taken
   struct Case {
     std::vector<std::string> arguments;
     std::string line;
@@ -129,7 +129,7 @@ TEST_F(PlacesTest, RefusalsSayWhatIsWrongAndEndWithStatusTwo) {
       {{"--", "--place"}, "velmyr: --place: there is no such file"},
       {{d + "start.png", "--place", start + "15"}, "velmyr: only one place can be given"},
       {{huge.string()},
-       "velmyr: " + huge.string() + ": the file is larger than 4 MiB, far larger than a saved picture"},
+       "velmyr: " + huge.string() + ": the file is larger than 4 GiB, far larger than a poster"},
       {{d}, "velmyr: " + d + ": it is a directory, not a saved picture"},
   };
   for (const Case& c : cases) {
