@@ -36,8 +36,8 @@ CXX=clang++ build_and_test clang -DVELMYR_BENCHMARKS=OFF
 # The place reader and the PNG place reader under libFuzzer and the sanitizers, 25 s each.
 VELMYR_JOBS=$jobs tests/fuzz/run.sh
 build_and_test sanitize -DVELMYR_SANITIZE=ON
-# The renderers' worker threads: the frame, pool, panning, command-loop and poster tests, all in the core's
-# test program, which is all this build makes.
+# The renderers' worker threads: the frame, pool, panning, command-loop and poster tests, all in
+# the core's test program, which is all this build makes.
 ctest_filter=(-R '^(Renderers|Overflow|Frame|Panning|CommandLoop|ThreadSetting|PosterRender)')
 build_targets=(--target velmyr_core_tests)
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build_and_test tsan -DVELMYR_TSAN=ON
