@@ -48,13 +48,13 @@ struct PosterThreads {
   BandInWork band;
   std::vector<std::thread> threads;
 
-  // The next piece of band `generation`; false when it has none left.
-  bool take_piece(std::uint64_t generation, int& piece) {
+  // The next piece of band `generation`, which has `pieces`; false when it has none left.
+  bool take_piece(std::uint64_t generation, int pieces, int& piece) {
     std::uint64_t claim = band.claim.load(std::memory_order_relaxed);
     for (;;) {
       if ((claim >> BandInWork::kPieceBits) != generation) return false;
       const int next = static_cast<int>(claim & 0xFFFFFFFFu);
-      if (next >= band.pieces) return false;
+      if (next >= pieces) return false;
       if (band.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_relaxed)) {
         piece = next;
         return true;
@@ -67,7 +67,7 @@ struct PosterThreads {
     const int margin = poster_margin(work.scale);
     const int per_row = width / kPieceColumns;
     int piece = 0;
-    while (take_piece(generation, piece)) {
+    while (take_piece(generation, pieces, piece)) {
       const int row = piece / per_row, column = piece % per_row * kPieceColumns;
       numeric::with_backend(work.arithmetic.backend, [&](auto b) {
         return escape_counts_of_run<decltype(b)>(

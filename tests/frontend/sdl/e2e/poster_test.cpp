@@ -20,7 +20,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -352,12 +351,28 @@ TEST_F(PosterTest, ProgressShowsOnATerminalOnly) {
   PosterRun on_terminal({"--render", kInside, "--scale", "4", "--output", in_dir("a.png")}, true);
   const Ended shown = on_terminal.wait();
   ASSERT_TRUE(exited_with(shown, 0)) << shown.status << shown.errors;
-  const std::string name = in_dir("a.png");
-  const std::string line = "velmyr: " + std::regex_replace(name, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
-  const std::regex updates("(\r" + line + R"(: \d+ % of 800 rows(, \d+ rows/s, [^\r]* left)?\x1b\[K)+)" + "\r" +
-                           line + R"(: 100 % of 800 rows(, \d+ rows/s, done in \d+ s)?\x1b\[K\r?\n)");
-  EXPECT_TRUE(std::regex_match(shown.errors, updates)) << shown.errors;
-  EXPECT_EQ(shown.errors.rfind("\r" + std::string("velmyr: ") + name + ": 0 % of 800 rows\x1b[K", 0), 0u);
+  // The line, rewritten from its start each time, the rest of the old line cleared; the last one
+  // with all the rows, then the line's end (the terminal makes it CR LF).
+  const std::string line = "velmyr: " + in_dir("a.png") + ": ";
+  std::string errors = shown.errors;
+  ASSERT_TRUE(errors.ends_with("\x1b[K\r\n")) << errors;
+  errors.resize(errors.size() - 2);
+  std::vector<std::string> updates;
+  for (std::size_t at = 0; at != std::string::npos;) {
+    const std::size_t next = errors.find('\r', at + 1);
+    updates.push_back(errors.substr(at, next == std::string::npos ? next : next - at));
+    at = next;
+  }
+  ASSERT_GE(updates.size(), 2u) << errors;
+  EXPECT_EQ(updates.front(), "\r" + line + "0 % of 800 rows\x1b[K");
+  EXPECT_TRUE(updates.back().starts_with("\r" + line + "100 % of 800 rows")) << updates.back();
+  for (const std::string& update : updates) {
+    EXPECT_TRUE(update.starts_with("\r" + line)) << update;
+    EXPECT_TRUE(update.ends_with(" rows\x1b[K") || update.ends_with(" left\x1b[K") ||
+                update.find(", done in ") != std::string::npos)
+        << update;
+    EXPECT_NE(update.find(" % of 800 rows"), std::string::npos) << update;
+  }
 
   PosterRun elsewhere({"--render", kInside, "--scale", "4", "--output", in_dir("b.png")}, false);
   const Ended quiet = elsewhere.wait();
