@@ -12,14 +12,17 @@
 //   showFrame(rgba)        the screen, 320 x 200 RGBA (a view of the program's memory, copied at once)
 //   showConsole(text)      the console text over the screen, lines joined by LF
 //   writeOutput(text)      the program's standard output
+//   writeDiagnostic(line)  one line of the program's standard error
+//   showThreads(n)         how many threads draw a full picture, the browser's own among them
 //   showView(view)         the view after a command changed it: {re, im, zoom, limit}
 //   runEnded(code)         the run is over
 //   places.*               the address's place, saved pictures opened, the place notice
 //                          (velmyr-places.js)
 // Whoever follows the run listens to the bridge's events: 'begin' (a run begins), 'take' (a press was taken), 'yield' (the
 // program handed the browser a turn in the middle of its work), 'rest' (the program rests: it has
-// carried out every press it took), 'frame', 'view' (detail: the view), 'output' (detail: the text)
-// and 'ended' (detail: the exit code).
+// carried out every press it took), 'frame', 'view' (detail: the view), 'output' (detail: the text),
+// 'diagnostic' (detail: the line), 'threads' (detail: their number) and 'ended' (detail: the exit
+// code).
 
 // A press as the program reads it, one 32-bit slot a field: a key press {usage, modifiers,
 // character, layoutKey} (velmyr-keys.js) has pointer 0; a pointer press {pointer: true, x, y}, the
@@ -81,7 +84,7 @@ export class ProgramBridge extends EventTarget {
   // Rests until a press or a picture may be waiting or the time has passed.
   rest(timeoutMs) {
     this.dispatchEvent(new Event('rest'));
-    if (this.events.length || this.places.hasPicture()) return Promise.resolve();
+    if (this.events.length || this.places.hasWaiting()) return Promise.resolve();
     return new Promise((resolve) => {
       const timer = setTimeout(() => this.wakeDisplay(), timeoutMs);
       this.wake = () => {
@@ -112,6 +115,13 @@ export class ProgramBridge extends EventTarget {
     for (const line of text.split('\n')) if (line.replace(/\r/g, '') !== '') console.log(line.replace(/\r/g, ''));
     this.dispatchEvent(new CustomEvent('output', {detail: text}));
   }
+
+  writeDiagnostic(line) {
+    console.error(line);
+    this.dispatchEvent(new CustomEvent('diagnostic', {detail: line}));
+  }
+
+  showThreads(threads) { this.dispatchEvent(new CustomEvent('threads', {detail: threads})); }
 
   showView(view) { this.dispatchEvent(new CustomEvent('view', {detail: view})); }
 

@@ -88,10 +88,12 @@ export function pressOf(event, tracker) {
   };
 }
 
-// Keys the screen keeps from the browser (no scrolling, no history moves): all of them except
-// browser and system shortcuts with Ctrl or Meta, and the function keys.
+// Keys the screen keeps from the browser (no scrolling): all of them except browser and system
+// shortcuts with Ctrl or Meta, the function keys, and the browser's Back and Forward (Alt with an
+// arrow), which move through the explorer's places.
 export function keepFromBrowser(event) {
   if (event.ctrlKey || event.metaKey) return false;
+  if (event.altKey && (event.code === 'ArrowLeft' || event.code === 'ArrowRight')) return false;
   return !/^F\d+$/.test(event.code);
 }
 

@@ -1,6 +1,7 @@
 // The page around the explorer: it starts a run of the program, wires the screen, the keys, the
-// pointer, the places and the view in words to the program's bridge, and after a run has ended says
-// so and starts another at the user's word.
+// pointer, the places, the browser's history, the kept places and the view in words to the program's
+// bridge, and after a run has ended says so and starts another at the user's word: at the last
+// place, or at the start view.
 //
 // The program runs on the browser's thread and hands it its turn (Asyncify), in both of its builds:
 // velmyr-threads.js computes a full picture ahead on Web Workers (the render pool, on shared
@@ -9,7 +10,9 @@
 // says which in the help line. Module.velmyrWorkers is how many Web Workers the threaded program
 // makes before it starts.
 import {ProgramBridge} from './velmyr-bridge.js';
+import {PageHistory} from './velmyr-history.js';
 import {KeysHelp} from './velmyr-help.js';
+import {KeptPlaces} from './velmyr-kept.js';
 import {captureKeys, makeKeyButtons} from './velmyr-keys.js';
 import {PagePlaces} from './velmyr-places.js';
 import {attachPointer} from './velmyr-pointer.js';
@@ -40,6 +43,25 @@ class Page {
     this.bridge = new ProgramBridge(this.screen, this.places);
     this.bridge.addEventListener('output', (event) => { this.output += event.detail; });
     this.bridge.addEventListener('ended', (event) => this.runEnded(event.detail));
+    this.threadsElement = doc.getElementById('threads');
+    this.diagnosticElement = doc.getElementById('diagnostic');
+    this.bridge.addEventListener('threads', (event) => this.showThreads(event.detail));
+    this.bridge.addEventListener('diagnostic', (event) => {
+      this.diagnosticElement.textContent = event.detail;
+      this.diagnosticElement.hidden = false;
+    });
+    // Between runs the address holds the place the browser went to, where the next run starts.
+    this.history = new PageHistory(doc, (text, fromHistory) => this.follow(text, fromHistory, 'The place in the address'));
+    this.places.addEventListener('place', (event) => {
+      const {text, entry, keepAddress} = event.detail;
+      this.history.show(text, entry, keepAddress);
+      // What the page said about the last view ("Link copied", "Saved ...") is not about this one.
+      for (const id of ['copied', 'saved']) doc.getElementById(id).textContent = '';
+    });
+    this.kept = new KeptPlaces(doc, this.screen.canvas, () => this.places.place, (place) => {
+      if (!this.bridge.running) this.history.leaveFor(place);
+      this.follow(place, false, 'The kept place');
+    });
 
     this.status = new ViewStatus(doc, this.bridge);
     this.help = new KeysHelp(doc);
@@ -52,11 +74,33 @@ class Page {
     // A button clicked leaves the keyboard with the screen; one reached with Tab keeps it.
     save.addEventListener('mousedown', (event) => event.preventDefault());
     save.addEventListener('click', () => this.screen.save((png) => this.places.savedPicture(png)));
-    // A run started again starts at the usual view, not at the place where the last one ended.
+    // A run started again starts where the last one ended; the second choice at the start view, in
+    // an entry of its own.
     doc.getElementById('again').addEventListener('click', () => {
-      this.places.forgetPlace();
+      this.history.flush();
       this.startRun();
     });
+    doc.getElementById('again-start').addEventListener('click', () => {
+      this.history.leaveForStartView();
+      this.startRun();
+    });
+  }
+
+  // The explorer goes to a place the page asks for (`what` names it in a refusal): during a run the
+  // run goes there; between runs a new run starts at the address, which holds it.
+  follow(text, fromHistory, what) {
+    if (this.bridge.running) {
+      this.places.queueAddress(text, fromHistory, what);
+      this.bridge.wakeDisplay();
+    } else {
+      this.startRun();
+    }
+    this.screen.canvas.focus();
+  }
+
+  showThreads(threads) {
+    if (this.workers === 0) return;  // the help line says why there is one
+    this.threadsElement.textContent = threads === 1 ? 'drawn on one thread' : `drawn on ${threads} threads`;
   }
 
   // A saved picture waits for the program: the run goes there, or a new run starts there.
@@ -70,6 +114,10 @@ class Page {
   }
 
   startRun() {
+    // The run reads its place from the address; nothing asked before it began waits for it.
+    this.places.forgetAddresses();
+    this.diagnosticElement.textContent = '';
+    this.diagnosticElement.hidden = true;
     this.output = '';
     this.outputElement.textContent = '';
     this.outputElement.hidden = true;
@@ -126,6 +174,7 @@ class Page {
 export function startPage(doc) {
   const global = doc.defaultView;
   const workers = canUseThreads(global) ? Math.max(1, Math.min(global.navigator.hardwareConcurrency || 1, kMaxWorkers)) : 0;
+  // Until the program says how many draw, the most it may use.
   doc.getElementById('threads').textContent = workers > 0
     ? `drawn on up to ${workers} threads`
     : 'drawn on one thread: the page is not cross-origin isolated';

@@ -1,21 +1,26 @@
-// The page's places: its address (the fragment) always holds the view's place, replaced in the
-// browser's history rather than added to it; an address with a place starts the run there; a saved
-// picture opened with the file picker or dropped on the page goes to its place; "Copy link" puts the
-// address on the clipboard; the saved PNG carries the place in its text chunks.
+// The page's places: the view's place, which the page's history (velmyr-history.js) keeps in the
+// address; the places the address and the kept places go to during a run; a saved picture opened with
+// the file picker or dropped on the page, which goes to its place; "Copy link", which puts the
+// address on the clipboard; the saved PNG, which carries the place in its text chunks; and the line,
+// over the screen, that says why a place cannot be opened, until the next good place is shown.
 //
 // The program reads and writes every place (the same reader and writer as the desktop's); this file
 // only carries texts and bytes. It reaches a PagePlaces as Module.velmyrPage.places (velmyr-bridge.js)
 // and calls:
 //   addressPlace()       the address's fragment, decoded ('' when there is none)
-//   showPlace(text, chunks)  the view's place and its PNG text chunks (a Uint8Array)
+//   showPlace(text, chunks, entry)  the view's place, its PNG text chunks (a Uint8Array), and what
+//                        the change did to the explorer's history: 'first', 'added', 'replaced' or
+//                        'moved' (screen::PlaceEntry)
+//   nextAddress()        the place the page asks the run to go to, {text, fromHistory, what}, or null
+//   takeAddress()        that place, taken
 //   pictureSize(limit)   the byte count of the picture waiting to be opened (cut at limit), or -1
 //   takePicture()        that picture, {name, bytes}
-//   showNotice(line)     the one line saying why a place cannot be opened ('' clears it)
+//   showNotice(line, addressRefused)  the one line saying why a place cannot be opened ('' clears
+//                        it); addressRefused: the address's own place was refused
+// PagePlaces dispatches 'place' (detail: {text, entry, keepAddress}) for every place shown.
 
-// The address is replaced at most this often (a held pan key changes the place thirty times a
-// second, and the browser throttles a page that replaces its address much more than ten times a
-// second); the last place always reaches it.
-const kAddressIntervalMs = 100;
+// The most of an address's text handed to the program: far more than any place, enough to quote.
+const kAddressMostCharacters = 4096;
 // The length of a PNG's signature and header chunk, after which the text chunks go.
 const kHeaderEnd = 8 + 8 + 13 + 4;
 const kSignature = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A];
@@ -32,17 +37,28 @@ export function withChunks(png, chunks) {
   return out;
 }
 
+// The place in the fragment of `location`, decoded ('' when there is none).
+export function fragmentPlace(location) {
+  const fragment = location.hash.replace(/^#/, '');
+  try {
+    return decodeURIComponent(fragment);
+  } catch (error) {
+    return fragment;  // not an escaped text: the program says what is wrong with it
+  }
+}
+
 // `onPicture()` is called when a picture the user opened waits for the program.
-export class PagePlaces {
+export class PagePlaces extends EventTarget {
   constructor(doc, onPicture) {
+    super();
     this.doc = doc;
     this.onPicture = onPicture;
     this.window = doc.defaultView;
     this.place = '';
     this.chunks = new Uint8Array(0);
-    this.addressTimer = null;
-    this.lastAddressMs = -Infinity;
+    this.addressRefused = false;  // the address holds a place the program refused
     this.pictures = [];  // {name, bytes} waiting for the program
+    this.addresses = [];  // {text, fromHistory, what} waiting for the program
     this.notice = doc.getElementById('place-notice');
     this.copied = doc.getElementById('copied');
     const picker = doc.getElementById('picture-file');
@@ -63,28 +79,17 @@ export class PagePlaces {
     });
   }
 
-  addressPlace() {
-    const fragment = this.window.location.hash.replace(/^#/, '');
-    try {
-      return decodeURIComponent(fragment);
-    } catch (error) {
-      return fragment;  // not an escaped text: the program says what is wrong with it
-    }
-  }
+  addressPlace() { return fragmentPlace(this.window.location); }
 
-  showPlace(text, chunks) {
+  showPlace(text, chunks, entry) {
     this.place = text;
     this.chunks = chunks;
-    if (this.addressTimer !== null) return;
-    const wait = this.lastAddressMs + kAddressIntervalMs - performance.now();
-    if (wait <= 0) {
-      this.writeAddress();
-    } else {
-      this.addressTimer = setTimeout(() => {
-        this.addressTimer = null;
-        this.writeAddress();
-      }, wait);
-    }
+    // A good place is shown: the line about the last refusal goes, except at the start of a run
+    // whose address was refused, which starts at the start view and says why.
+    const keepAddress = entry === 'first' && this.addressRefused;
+    if (!keepAddress) this.showNotice('');
+    this.addressRefused = false;
+    this.dispatchEvent(new CustomEvent('place', {detail: {text, entry, keepAddress}}));
   }
 
   // The address with the place last shown, the one "Copy link" copies.
@@ -94,27 +99,24 @@ export class PagePlaces {
     return url.href;
   }
 
-  // No history entry: the browser's Back leaves the page, as before.
-  writeAddress() {
-    this.lastAddressMs = performance.now();
-    this.window.history.replaceState(this.window.history.state, '', this.link());
+  // A place for the run to go to: `what` names it in a refusal ("The place in the address").
+  queueAddress(text, fromHistory, what) {
+    this.addresses.push({text: String(text).slice(0, kAddressMostCharacters), fromHistory, what});
   }
+  nextAddress() { return this.addresses.length ? this.addresses[0] : null; }
+  takeAddress() { return this.addresses.shift(); }
+  // Nothing waits for a run that has not begun: it starts at the address.
+  forgetAddresses() { this.addresses = []; }
 
-  // The address without a place, for a run that starts as usual.
-  forgetPlace() {
-    clearTimeout(this.addressTimer);
-    this.addressTimer = null;
-    this.place = '';
-    const url = new URL(this.window.location.href);
-    url.hash = '';
-    this.window.history.replaceState(this.window.history.state, '', url.href.replace(/#$/, ''));
-  }
-
-  hasPicture() { return this.pictures.length > 0; }
+  hasWaiting() { return this.pictures.length > 0 || this.addresses.length > 0; }
   pictureSize(limit) { return this.pictures.length ? Math.min(this.pictures[0].bytes.length, limit) : -1; }
   takePicture() { return this.pictures.shift(); }
 
-  showNotice(line) { this.notice.textContent = line; }
+  showNotice(line, addressRefused = false) {
+    this.notice.textContent = line;
+    this.notice.hidden = line === '';
+    if (addressRefused) this.addressRefused = true;
+  }
 
   // A saved PNG, with the place's chunks when there is a place.
   savedPicture(png) { return withChunks(png, this.chunks); }

@@ -160,7 +160,8 @@ for (const mode of modes) {
       assert.equal(layout.isolated, mode.isolated);
       if (mode.isolated) {
         assert.equal(layout.workers, Math.min(layout.hardware, 32));
-        assert.equal(layout.threads, `drawn on up to ${layout.workers} threads`);
+        // The program says how many threads draw: one per worker the page made.
+        assert.equal(layout.threads, layout.workers === 1 ? 'drawn on one thread' : `drawn on ${layout.workers} threads`);
       } else {
         assert.equal(layout.workers, 0);
         assert.equal(layout.threads, 'drawn on one thread: the page is not cross-origin isolated');
@@ -248,7 +249,7 @@ for (const mode of modes) {
       });
     }
 
-    test('reports Overflow at the 1,018th "+", ends the run at a key and starts again', async () => {
+    test('reports Overflow at the 1,018th "+", ends the run at a key and starts again at the start view', async () => {
       await freshPage();
       // At limit 1 every render is short; the zoom alone decides the overflow.
       const lowerings = Array(14).fill(',');
@@ -274,7 +275,7 @@ for (const mode of modes) {
       assert.match(report, /^Overflow in module VELMYR {3}at address [0-9A-F]{4}:[0-9A-F]{4}$/);
       assert.ok(prompt.consoleText.replace(/\n/g, '').includes(report), `${report} is the native report`);
 
-      await tab.click('#again');
+      await tab.click('#again-start');
       await tab.waitForFunction(() => window.velmyrProbe.runs === 2 && window.velmyrProbe.firstIdleMs !== null);
       await driver.settle(0);
       const [start] = nativeScreens(nativeTool, []);

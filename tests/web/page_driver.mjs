@@ -92,6 +92,14 @@ export class PageDriver {
     await this.settle(0);
   }
 
+  // Reloads the page, as the browser's reload button does, and waits as load() does.
+  async reload() {
+    await this.page.reload();
+    await this.page.evaluate(installProbe);
+    await this.page.evaluate(whenResting);
+    await this.settle(0);
+  }
+
   // Waits until the explorer has taken every press so far and rested `rests` times since the last.
   async settle(rests = 1) {
     const taken = await this.page.evaluate(() => window.velmyrProbe.taken);

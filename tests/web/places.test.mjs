@@ -120,7 +120,7 @@ for (const mode of modes) {
       return fragmentOf();
     };
 
-    test('the address follows every key without a history entry, and opened again gives the same picture', async () => {
+    test('the address follows every key, a run of pans one history entry, and opened again gives the same picture', async () => {
       for (const [seed, deep] of [[1, 0], [2, 35]]) {
         await open();
         assert.equal(await currentFragment(), kStartPlace);
@@ -137,7 +137,17 @@ for (const mode of modes) {
         // Keys faster than the address is replaced (pans take a few milliseconds each): it ends with
         // the last place all the same. A limit key last draws the whole picture.
         for (const key of kQuickKeys) await driver.press(key);
-        assert.equal(await tab.evaluate(() => history.length), historyLength, 'no history entries');
+        // One entry for each command that changes the place but a pan, and one for each run of pans.
+        let entries = 0, limit = 15, previous = '';
+        for (const key of [...keys, ...kQuickKeys]) {
+          const pan = '8546'.includes(key);
+          const changes = key === '.' ? limit < 254 : key === ',' ? limit > 1 : true;
+          if (key === '.') limit = Math.min(254, limit + 1);
+          if (key === ',') limit = Math.max(1, limit - 1);
+          if (changes && !(pan && '8546'.includes(previous))) entries += 1;
+          previous = changes || pan ? key : previous;
+        }
+        assert.equal(await tab.evaluate(() => history.length), Math.min(50, historyLength + entries), 'the history\'s entries');
         const drawn = await driver.canvasPixels();
         const place = await currentFragment();
         const [native] = nativeScreens(nativeTool, [...keys, ...kQuickKeys], {last: true});
@@ -200,26 +210,30 @@ for (const mode of modes) {
     test('an address or a file without a good place is said in one line; the view stays', async () => {
       const [start] = nativeScreens(nativeTool, []);
       const cases = [
-        ['#velmyr=1&re=0&im=0&zoom=100&step=0&limit=15', 'The place in the address cannot be opened: step=0 is not greater than 0'],
+        ['#velmyr=1&re=0&im=0&zoom=100&step=0&limit=15',
+          'The place in the address "velmyr=1&re=0&im=0&zoom=100&step=0&limit=15" cannot be opened: step=0 is not greater than 0'],
         ['#velmyr=1&re=0&im=0&zoom=100&step=0.019999999552965164&limit=300',
-          'The place in the address cannot be opened: limit=300 is not a whole number from 1 to 254'],
-        ['#hello', 'The place in the address cannot be opened: it is not a Velmyr place, which begins with velmyr=1&'],
-        ['#%E0%A4%A', 'The place in the address cannot be opened: it is not a Velmyr place, which begins with velmyr=1&'],
+          'The place in the address "velmyr=1&re=0&im=0&zoom=100&step=0.019999999552965164&limit=300" cannot be opened: ' +
+          'limit=300 is not a whole number from 1 to 254'],
+        ['#hello', 'The place in the address "hello" cannot be opened: it is not a Velmyr place, which begins with velmyr=1&'],
+        ['#%E0%A4%A', 'The place in the address "%E0%A4%A" cannot be opened: it is not a Velmyr place, which begins with velmyr=1&'],
       ];
       for (const [fragment, line] of cases) {
         await open(fragment);
         assert.equal(await tab.evaluate(() => document.getElementById('place-notice').textContent), line);
         assert.ok((await driver.canvasPixels()).equals(rgbaOf(start)), `${fragment}: the start view`);
-        assert.equal(await currentFragment(), kStartPlace);
+        // The refused text stays in the address, as the user wrote it, until the user moves.
+        assert.equal(await tab.evaluate(() => location.hash), fragment);
       }
       await open();
       await driver.press('+');
       const drawn = await driver.canvasPixels();
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmyr-place-files-'));
       const files = [
-        ['notes.txt', Buffer.from('hello'), 'notes.txt: it is not a PNG file'],
-        ['cut.png', Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A]), 'cut.png: the PNG file is truncated'],
-        ['huge.png', Buffer.alloc(5 * 1024 * 1024, 0x89), 'huge.png: the file is larger than 4 MiB, far larger than a saved picture'],
+        ['notes.txt', Buffer.from('hello'), 'The picture "notes.txt" cannot be opened: it is not a PNG file'],
+        ['cut.png', Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A]), 'The picture "cut.png" cannot be opened: the PNG file is truncated'],
+        ['huge.png', Buffer.alloc(5 * 1024 * 1024, 0x89),
+          'The picture "huge.png" cannot be opened: the file is larger than 4 MiB, far larger than a saved picture'],
       ];
       for (const [name, bytes, line] of files) {
         fs.writeFileSync(path.join(dir, name), bytes);

@@ -46,7 +46,11 @@ EM_JS(void, js_write_output, (const char* bytes, int length), {
 });
 
 EM_JS(void, js_write_diagnostic, (const char* line, int length), {
-  console.error(UTF8ToString(line, length));
+  Module.velmyrPage.writeDiagnostic(UTF8ToString(line, length));
+});
+
+EM_JS(void, js_show_threads, (int threads), {
+  Module.velmyrPage.showThreads(threads);
 });
 
 EM_JS(int, js_setting, (const char* name, char* out, int capacity), {
@@ -126,6 +130,8 @@ std::optional<std::string> page_setting(const char* name) {
 }
 
 void tell_page_run_ended(int exit_code) { js_run_ended(exit_code); }
+
+void show_page_threads(int threads) { js_show_threads(threads); }
 
 int page_workers() { return js_page_workers(); }
 

@@ -34,6 +34,8 @@ void write_page_diagnostic(std::string_view line);
 // A setting of the page's address (?NO87=1 and so on), standing for the environment.
 std::optional<std::string> page_setting(const char* name);
 void tell_page_run_ended(int exit_code);
+// How many threads draw a full picture, the browser's own among them.
+void show_page_threads(int threads);
 // The Web Workers the page made for the program's threads (0 on one thread).
 int page_workers();
 double page_now_ms();

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "explorer/held_place.h"
 #include "explorer/place_png.h"
+#include "explorer/render_pool.h"
 #include "explorer/place_text.h"
 #include "frontend/web/console_layout.h"
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/page_key_map.h"
 #include "frontend/web/page_places.h"
+#include "frontend/web/refusal_line.h"
 #include "frontend/web/rgba_frame.h"
 #include "screen/display_refresh.h"
 #include "screen/indexed_screen.h"
@@ -38,6 +41,12 @@ void WebDisplay::present(const screen::ScreenState& screen, std::string_view con
   }
   screen_ = &screen;
   show(screen);
+  // The threads that draw, once the first frame has started them (fewer than asked for when the
+  // browser gives fewer).
+  if (const int threads = explorer::render_workers(); threads != threads_shown_) {
+    threads_shown_ = threads;
+    show_page_threads(threads);
+  }
 }
 
 bool WebDisplay::show(const screen::ScreenState& screen) {
@@ -50,10 +59,10 @@ bool WebDisplay::show(const screen::ScreenState& screen) {
   return true;
 }
 
-void WebDisplay::show_place(std::string_view place_text, screen::PlaceEntry) {
+void WebDisplay::show_place(std::string_view place_text, screen::PlaceEntry entry) {
   const explorer::PlaceReading place = explorer::read_place(place_text);
   if (!place.view) return;
-  show_page_place(place_text, explorer::place_chunks(*place.view));
+  show_page_place(place_text, explorer::place_chunks(*place.view), entry);
   show_page_view(*place.view);
 }
 
@@ -66,7 +75,17 @@ std::optional<screen::DisplayEvent> WebDisplay::next_event() {
       show_page_place_notice({});
       return screen::DisplayEvent{screen::DisplayEvent::Kind::place, {}, explorer::place_text(*reading.view)};
     }
-    show_page_place_notice(picture->name + ": " + reading.refusal);
+    show_page_place_notice(refusal_line("The picture", picture->name, reading.refusal));
+  }
+  // A place the page's address or a kept place goes to, or the line that says why it cannot.
+  while (const std::optional<PageAddress> address = take_page_address()) {
+    const explorer::PlaceReading reading = explorer::read_held_place(address->text);
+    if (reading.view) {
+      screen::DisplayEvent event{screen::DisplayEvent::Kind::place, {}, explorer::place_text(*reading.view)};
+      event.place_from_history = address->from_history;
+      return event;
+    }
+    show_page_place_notice(refusal_line(address->what, address->text, reading.refusal), true);
   }
   while (const std::optional<PageEvent> event = take_page_event()) {
     if (event->pointer) return screen::DisplayEvent{*event->pointer};

@@ -44,6 +44,7 @@ class WebDisplay : public screen::Display {
   bool shown_valid_ = false;
   screen::ScreenState shown_;  // its memory and palette
   std::string shown_console_;
+  int threads_shown_ = 0;
   std::array<std::uint8_t, screen::kScreenBytes * 4> rgba_{};
 };
 
