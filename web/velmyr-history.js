@@ -28,7 +28,8 @@ export class PageHistory {
     // A button clicked leaves the keyboard with the screen; one reached with Tab keeps it.
     for (const button of [this.backButton, this.forwardButton])
       button.addEventListener('mousedown', (event) => event.preventDefault());
-    // Back stops at the page's first entry, which the page never leaves by its own button.
+    // Back stops at the page's first entry, which the page never leaves by its own button; the
+    // button says so but stays in the focus order.
     this.backButton.addEventListener('click', () => { if (this.entry > 0) this.history.back(); });
     this.forwardButton.addEventListener('click', () => this.history.forward());
     this.window.addEventListener('popstate', (event) => this.arrived(event.state));
@@ -154,5 +155,5 @@ export class PageHistory {
     if (text !== '') this.follow(text, false);
   }
 
-  showButtons() { this.backButton.disabled = this.entry <= 0; }
+  showButtons() { this.backButton.setAttribute('aria-disabled', String(this.entry <= 0)); }
 }

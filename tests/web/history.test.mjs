@@ -132,7 +132,7 @@ for (const mode of modes) {
         await moveTo(() => tab.goBack(), places[i]);
         assert.ok(picture(await driver.canvasPixels()).equals(nativePicture(keysTo[i])), `back to ${places[i]}`);
       }
-      assert.equal(await tab.evaluate(() => document.getElementById('back').disabled), true, 'Back at the first entry');
+      assert.equal(await tab.evaluate(() => document.getElementById('back').getAttribute('aria-disabled')), 'true', 'Back at the first entry');
       for (let i = 1; i < places.length; ++i) {
         await moveTo(() => tab.goForward(), places[i]);
         assert.ok(picture(await driver.canvasPixels()).equals(nativePicture(keysTo[i])), `forward to ${places[i]}`);
@@ -146,7 +146,7 @@ for (const mode of modes) {
       assert.equal(await historyLength(), start + steps.length, 'the entry ahead went, the new one came');
       await moveTo(() => tab.goBack(), places[places.length - 2]);
       await moveTo(() => tab.goForward(), branched);
-      assert.equal(await tab.evaluate(() => document.getElementById('back').disabled), false);
+      assert.equal(await tab.evaluate(() => document.getElementById('back').getAttribute('aria-disabled')), 'false');
 
       // A reload keeps the place, its picture, and the history behind it.
       await driver.reload();
