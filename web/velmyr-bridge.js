@@ -16,7 +16,7 @@
 //   showThreads(n)         how many threads draw a full picture, the browser's own among them
 //   showView(view)         the view after a command changed it: {re, im, zoom, limit}
 //   runEnded(code)         the run is over
-//   places.*               the address's place, saved pictures opened, the place notice
+//   places.*               the address's place, saved pictures opened, texts pasted, the place notice
 //                          (velmyr-places.js)
 // Whoever follows the run listens to the bridge's events: 'begin' (a run begins), 'take' (a press was taken), 'yield' (the
 // program handed the browser a turn in the middle of its work), 'rest' (the program rests: it has

@@ -17,6 +17,8 @@
 //   takePicture()        that picture, {name, bytes}
 //   showNotice(line, addressRefused)  the one line saying why a place cannot be opened ('' clears
 //                        it); addressRefused: the address's own place was refused
+//   waitingPaste()       the text pasted on the page that waits for the program, or null
+//   takePaste()          that text
 // PagePlaces dispatches 'place' (detail: {text, entry, keepAddress}) for every place shown.
 
 // The most of an address's text handed to the program: far more than any place, enough to quote.
@@ -47,7 +49,7 @@ export function fragmentPlace(location) {
   }
 }
 
-// `onPicture()` is called when a picture the user opened waits for the program.
+// `onPicture()` is called when a picture the user opened, or a text pasted, waits for the program.
 export class PagePlaces extends EventTarget {
   constructor(doc, onPicture) {
     super();
@@ -59,6 +61,7 @@ export class PagePlaces extends EventTarget {
     this.addressRefused = false;  // the address holds a place the program refused
     this.pictures = [];  // {name, bytes} waiting for the program
     this.addresses = [];  // {text, fromHistory, what} waiting for the program
+    this.pastes = [];    // texts pasted on the page, waiting for the program
     this.notice = doc.getElementById('place-notice');
     this.copied = doc.getElementById('copied');
     const picker = doc.getElementById('picture-file');
@@ -72,6 +75,15 @@ export class PagePlaces extends EventTarget {
       picker.value = '';
     });
     copy.addEventListener('click', () => this.copyLink());
+    // A text pasted on the page (Ctrl+V, or the browser's Paste) goes to its place, in any form the
+    // program's place reader takes; a paste into a text field is the field's.
+    doc.addEventListener('paste', (event) => {
+      const target = event.target;
+      if (target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName || ''))) return;
+      event.preventDefault();
+      this.pastes.push(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
+      this.onPicture();
+    });
     doc.addEventListener('dragover', (event) => event.preventDefault());
     doc.addEventListener('drop', (event) => {
       event.preventDefault();
@@ -108,9 +120,11 @@ export class PagePlaces extends EventTarget {
   // Nothing waits for a run that has not begun: it starts at the address.
   forgetAddresses() { this.addresses = []; }
 
-  hasWaiting() { return this.pictures.length > 0 || this.addresses.length > 0; }
+  hasWaiting() { return this.pictures.length > 0 || this.addresses.length > 0 || this.pastes.length > 0; }
   pictureSize(limit) { return this.pictures.length ? Math.min(this.pictures[0].bytes.length, limit) : -1; }
   takePicture() { return this.pictures.shift(); }
+  waitingPaste() { return this.pastes.length ? this.pastes[0] : null; }
+  takePaste() { return this.pastes.shift(); }
 
   showNotice(line, addressRefused = false) {
     this.notice.textContent = line;

@@ -46,6 +46,9 @@ export function attachPointer(canvas, queue) {
     const pixel = screenPixelAt(canvas.getBoundingClientRect(), event.clientX, event.clientY);
     queue({pointer: true, x: pixel.x, y: pixel.y});
   });
+  // A finger that moves over the screen moves nothing on the page, where a browser does not take
+  // the screen's touch-action (a swipe would scroll, pull or go back in the history).
+  canvas.addEventListener('touchmove', (event) => event.preventDefault(), {passive: false});
   const wheel = new WheelNotches();
   const zoomIn = pressOfKey('+'), zoomOut = pressOfKey('-');
   canvas.addEventListener('wheel', (event) => {

@@ -245,6 +245,54 @@ for (const mode of modes) {
       fs.rmSync(dir, {recursive: true, force: true});
     });
 
+    // A paste on the page, as the browser delivers Ctrl+V or its Paste to the screen.
+    const paste = (text) => tab.evaluate((t) => {
+      const transfer = new DataTransfer();
+      transfer.setData('text/plain', t);
+      document.getElementById('screen').dispatchEvent(new ClipboardEvent('paste', {clipboardData: transfer, bubbles: true, cancelable: true}));
+    }, text);
+
+    test('a place pasted on the page goes there in every form a user holds it; any other text is said in one line', async () => {
+      const place = 'velmyr=1&re=-0.745&im=0.1125&zoom=51200&step=3.9062499126885086e-05&limit=40';
+      await open('#' + place);
+      const drawn = picture(await driver.canvasPixels());
+      for (const form of [place, '#' + place, `  ${server.url}index.html?VELMYR_THREADS=2#${place}\n`]) {
+        await open();
+        await paste(form);
+        await placeDrawn(place);
+        assert.equal(await currentFragment(), place, JSON.stringify(form));
+        assert.ok(picture(await driver.canvasPixels()).equals(drawn), `the picture of the pasted ${JSON.stringify(form)}`);
+      }
+      // Ctrl+V on the screen, from the clipboard itself.
+      await open();
+      await browser.browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+        ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await tab.bringToFront();
+      await tab.evaluate((t) => navigator.clipboard.writeText(t), '#' + place);
+      await tab.keyboard.down('Control');
+      await tab.keyboard.press('KeyV', {commands: ['paste']});
+      await tab.keyboard.up('Control');
+      await placeDrawn(place);
+      assert.equal(await currentFragment(), place, 'Ctrl+V');
+      assert.ok(picture(await driver.canvasPixels()).equals(drawn), 'the picture of the place Ctrl+V pasted');
+      await driver.press('+');
+      const zoomed = await driver.canvasPixels();
+      const zoomedPlace = await currentFragment();
+      const tiny = 'velmyr=1&re=1e-400&im=0&zoom=100&step=0.019999999552965164&limit=15';
+      const refusals = [
+        ['hello', 'The pasted text "hello" cannot be opened: it is not a Velmyr place, which begins with velmyr=1&'],
+        [tiny, `The pasted text "${tiny}" cannot be opened: re=1e-400 is too close to 0 for a binary64 number, which would hold it as 0`],
+        [server.url, `The pasted text "${server.url}" cannot be opened: the address holds no place, which follows a # in a Velmyr link`],
+        [' '.repeat(3000), `The pasted text "${' '.repeat(200)}..." cannot be opened: the text is longer than 2000 characters`],
+      ];
+      for (const [text, line] of refusals) {
+        await paste(text);
+        await tab.waitForFunction((l) => document.getElementById('place-notice').textContent === l, {timeout: 20000}, line);
+        assert.ok((await driver.canvasPixels()).equals(zoomed), `${line}: the view stays`);
+        assert.equal(await currentFragment(), zoomedPlace);
+      }
+    });
+
     test('"Copy link" puts the address on the clipboard', async () => {
       await open();
       await browser.browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,

@@ -168,6 +168,61 @@ describe('the pointer on the web page', () => {
     assert.equal(await tab.evaluate(() => window.scrollY), 0);
   });
 
+  // Swipes over the picture on a phone, up, down, sideways from its edges (where a browser's back
+  // and forward gestures start) and flung: none scrolls the page, pulls it past its ends, leaves it or
+  // centres a pixel, and every move of the finger is kept from the browser. The same swipe over the
+  // text below the screen scrolls the page, as it should.
+  test('no swipe over the picture scrolls or leaves the page, in a phone viewport with touch', async () => {
+    await openPage({width: 360, height: 640, hasTouch: true, isMobile: true, deviceScaleFactor: 2});
+    await tab.evaluate(() => {
+      document.body.style.minHeight = '3000px';
+      window.scrollTo(0, 4);
+      window.velmyrSameDocument = true;
+      window.velmyrTouchMoves = {all: 0, kept: 0};
+      window.addEventListener('touchmove', (event) => {
+        window.velmyrTouchMoves.all += 1;
+        if (event.defaultPrevented) window.velmyrTouchMoves.kept += 1;
+      });
+    });
+    const where = () => tab.evaluate(() => ({x: window.scrollX, y: window.scrollY, href: location.href,
+      history: history.length, same: window.velmyrSameDocument === true}));
+    const before = await where();
+    assert.equal(before.y, 4, 'the page can scroll');
+    const cdp = await tab.target().createCDPSession();
+    const swipe = async (from, to, steps) => {
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [from]});
+      for (let i = 1; i <= steps; ++i) {
+        const at = {x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps};
+        await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [at]});
+      }
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      // A fling would go on scrolling for a while after the finger leaves.
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    };
+    const [left, right, top, bottom] = await Promise.all([clientPoint(1, 100), clientPoint(318, 100),
+      clientPoint(100, 10), clientPoint(100, 190)]);
+    const swipes = [
+      ['up', bottom, top, 10],
+      ['down', top, bottom, 10],
+      ['from the left edge to the right', left, right, 10],
+      ['from the right edge to the left', right, left, 10],
+      ['flung up', bottom, top, 2],
+    ];
+    for (const [what, from, to, steps] of swipes) {
+      await swipe(from, to, steps);
+      assert.deepEqual(await where(), before, `a swipe ${what} over the picture moved the page`);
+    }
+    const moves = await tab.evaluate(() => window.velmyrTouchMoves);
+    assert.ok(moves.all >= swipes.length, `the swipes were seen: ${JSON.stringify(moves)}`);
+    assert.equal(moves.kept, moves.all, 'every move over the picture is kept from the browser');
+    const [start] = nativeScreens(nativeTool, []);
+    assertCanvasIs(await driver.canvasPixels(), rgbaOf(start), 'after the swipes');
+    const help = await (await tab.$('#help')).boundingBox();
+    const below = {x: help.x + help.width / 2, y: help.y + help.height / 2};
+    await swipe(below, {x: below.x, y: below.y - 150}, 10);
+    assert.ok((await where()).y > before.y, 'a swipe on the text below the screen scrolls the page');
+  });
+
   // The start view at limit 254: "+" draws for several of the program's turns to the browser; it is
   // held at its first, and a click, a wheel notch or a button press comes; "-" then draws the start
   // view whole, so the press moved nothing.

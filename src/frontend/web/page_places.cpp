@@ -50,6 +50,16 @@ EM_JS(void, js_take_picture, (std::uint8_t* out, int size, char* name, int name_
   stringToUTF8(picture.name, name, name_capacity);
 });
 
+// The UTF-8 length of the waiting paste cut at `limit` characters, or -1 when none waits.
+EM_JS(int, js_paste_length, (int limit), {
+  const text = Module.velmyrPage.places.waitingPaste();
+  return text === null ? -1 : lengthBytesUTF8(text.slice(0, limit));
+});
+
+EM_JS(void, js_take_paste, (char* out, int capacity, int limit), {
+  stringToUTF8(Module.velmyrPage.places.takePaste().slice(0, limit), out, capacity);
+});
+
 EM_JS(void, js_show_notice, (const char* line, int length, int address_refused), {
   Module.velmyrPage.places.showNotice(UTF8ToString(line, length), address_refused !== 0);
 });
@@ -109,6 +119,15 @@ std::optional<PagePicture> take_page_picture() {
   name.resize(name.find('\0'));
   picture.name = std::move(name);
   return picture;
+}
+
+std::optional<std::string> take_page_paste(int limit) {
+  const int length = js_paste_length(limit);
+  if (length < 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  js_take_paste(text.data(), length + 1, limit);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
 }
 
 void show_page_place_notice(std::string_view line, bool address_refused) {

@@ -39,6 +39,9 @@ struct PagePicture {
 };
 std::optional<PagePicture> take_page_picture();
 
+// A text the user pasted on the page, cut at `limit` characters.
+std::optional<std::string> take_page_paste(int limit);
+
 // One line on the page about a place that could not be opened; empty: none. `address_refused`: the
 // place refused was the address's, which stays as the user wrote it.
 void show_page_place_notice(std::string_view line, bool address_refused = false);

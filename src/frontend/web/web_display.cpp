@@ -87,6 +87,16 @@ std::optional<screen::DisplayEvent> WebDisplay::next_event() {
     }
     show_page_place_notice(refusal_line(address->what, address->text, reading.refusal), true);
   }
+  // A text the user pasted: the place in it, in any form a user holds one, or the line that says why not.
+  while (const std::optional<std::string> pasted =
+             take_page_paste(static_cast<int>(explorer::kHeldPlaceMaxLength) + 1)) {
+    const explorer::PlaceReading reading = explorer::read_held_place(*pasted);
+    if (reading.view) {
+      show_page_place_notice({});
+      return screen::DisplayEvent{screen::DisplayEvent::Kind::place, {}, explorer::place_text(*reading.view)};
+    }
+    show_page_place_notice(refusal_line("The pasted text", *pasted, reading.refusal));
+  }
   while (const std::optional<PageEvent> event = take_page_event()) {
     if (event->pointer) return screen::DisplayEvent{*event->pointer};
     if (const std::optional<screen::KeyEvent> key = map_page_press(*event->key)) {
