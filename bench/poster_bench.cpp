@@ -32,8 +32,8 @@ explorer::ViewState worst_place() {
 }
 
 // A poster of the worst place on every processor the process may use, its rows compressed into a
-// PNG that goes nowhere: the time a pixel takes, to set beside BM_WorstFrame/<backend>/0's time
-// divided by its 40,000 pixels.
+// PNG that goes nowhere: its pixels a second (items_per_second), to set beside BM_WorstFrame's
+// updates a second divided by the 255 updates of each of its pixels.
 void BM_WorstPoster(benchmark::State& state, numeric::Backend backend, numeric::fma_lanes::LaneKind lanes) {
   velmyr::testing::HeadlessFrontEnd headless;
   const auto run = velmyr::testing::fresh_run(headless);
@@ -62,9 +62,6 @@ void BM_WorstPoster(benchmark::State& state, numeric::Backend backend, numeric::
   const double pixels = static_cast<double>(side) * side;
   state.SetItemsProcessed(static_cast<std::int64_t>(pixels) * state.iterations());
   state.counters["workers"] = work.workers;
-  state.counters["ns/pixel"] =
-      benchmark::Counter(pixels * static_cast<double>(state.iterations()) * 1e-9,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // BM_WorstPoster/<backend>/<scale>/real_time, beside the worst frames' names.

@@ -7,7 +7,7 @@ namespace velmyr::frontend {
 
 // The poster's progress line, without its line end: the share of rows written, the rows a second so
 // far, and the time left at that rate, e.g.
-//   velmyr: sky.png: 42 % of 12800 rows, 310 rows/s, 23 s left
+//   velmyr: sky.png: 42 % of 12800 rows, 310 rows/s, 24 s left
 // The time left is said once the rate is known (a row written, a tenth of a second gone); at the
 // end, the time it took instead.
 std::string poster_progress_line(const std::string& name, int rows_done, int rows, std::uint64_t elapsed_ms);
