@@ -56,6 +56,9 @@ void install_termination_handlers() {
 
 void install_interrupt_handler() {
   install_termination_handlers();
+  // An interrupt that the program was started with ignored (a script's background job) stays so.
+  struct sigaction inherited {};
+  if (sigaction(SIGINT, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) return;
   if (the_state.wake_read >= 0) end_run_on(SIGINT);
 }
 

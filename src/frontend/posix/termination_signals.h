@@ -10,7 +10,8 @@ namespace velmyr::frontend {
 // its default action, once the run has ended.
 void install_termination_handlers();
 
-// The same for SIGINT, the terminal's interrupt key, where no window takes the keys (a poster).
+// The same for SIGINT, the terminal's interrupt key, where no window takes the keys (a poster),
+// unless the program was started with SIGINT ignored.
 void install_interrupt_handler();
 
 // The signal that asked the run to end, or 0.

@@ -177,6 +177,14 @@ std::vector<std::string> names_in(const std::filesystem::path& dir) {
   return names;
 }
 
+// Waits until `dir` holds `count` files: a poster's temporary file is there once its work has begun.
+bool wait_for_files(const std::filesystem::path& dir, std::size_t count) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (names_in(dir).size() < count && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return names_in(dir).size() == count;
+}
+
 // A small file system of its own for the test (root only): full after a few kilobytes, or read-only.
 class SmallFileSystem {
  public:
@@ -278,12 +286,13 @@ TEST_F(PosterTest, ASignalLeavesNothingHalfMade) {
     {
       std::ofstream(dir_ / "poster.png") << "the old poster";
     }
+    // The poster is started with the interrupt's default action, whatever this test was started with.
+    struct sigaction inherited {}, default_action {};
+    default_action.sa_handler = SIG_DFL;
+    ::sigaction(SIGINT, &default_action, &inherited);
     PosterRun run({"--render", kInside, "--scale", "64", "--output", in_dir("poster.png")}, false);
-    // The temporary file is there once the work has begun.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (names_in(dir_).size() < 2 && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(names_in(dir_).size(), 2u);
+    ::sigaction(SIGINT, &inherited, nullptr);
+    ASSERT_TRUE(wait_for_files(dir_, 2));
     ::kill(run.pid(), signal);
     const Ended ended = run.wait();
     ASSERT_TRUE(WIFSIGNALED(ended.status)) << ended.status << ended.errors;
@@ -293,6 +302,20 @@ TEST_F(PosterTest, ASignalLeavesNothingHalfMade) {
     std::ifstream old(dir_ / "poster.png");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the old poster");
   }
+}
+
+// Started with the interrupt ignored, as a script's background job is, the poster keeps it so.
+TEST_F(PosterTest, AnIgnoredInterruptStaysIgnored) {
+  struct sigaction inherited {}, ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGINT, &ignore, &inherited);
+  PosterRun run({"--render", kInside, "--scale", "8", "--output", in_dir("poster.png")}, false);
+  ::sigaction(SIGINT, &inherited, nullptr);
+  ASSERT_TRUE(wait_for_files(dir_, 1));
+  ::kill(run.pid(), SIGINT);
+  const Ended ended = run.wait();
+  EXPECT_TRUE(exited_with(ended, 0)) << ended.status << ended.errors;
+  EXPECT_EQ(names_in(dir_), std::vector<std::string>{"poster.png"});
 }
 
 // What the poster's file cannot be: one line, exit status 1, and nothing left behind.
