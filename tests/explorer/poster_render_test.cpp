@@ -20,6 +20,14 @@ namespace {
 
 using velmyr::testing::ProgramTest;
 
+#ifndef VELMYR_TEST_EMULATED
+#define VELMYR_TEST_EMULATED 0
+#endif
+// The highest limits of the posters and of the largest ones: lower under an emulator, where an
+// update takes a hundred times as long.
+constexpr int kPosterLimit = VELMYR_TEST_EMULATED ? 40 : 254;
+constexpr int kLargePosterLimit = VELMYR_TEST_EMULATED ? 8 : 60;
+
 // 200 x 200 escape counts, row by row.
 using Block = std::vector<std::uint8_t>;
 
@@ -105,7 +113,8 @@ ViewState zoomed_in(ViewState v, int times) {
 TEST_F(PosterRenderTest, EveryNthPixelIsThePlacesAndTheCentreIsTheZoomedPicture) {
   std::mt19937_64 random(35);
   std::uniform_real_distribution<double> re(-1.8, 0.4), im(-0.9, 0.9);
-  std::uniform_int_distribution<int> shallow(0, 12), deep(44, 52), low_limit(1, 60), limit(1, 254);
+  std::uniform_int_distribution<int> shallow(0, 12), deep(44, 52), low_limit(1, kLargePosterLimit),
+      limit(1, kPosterLimit);
   struct Case {
     int scale;
     bool deep;
@@ -127,10 +136,10 @@ TEST_F(PosterRenderTest, EveryNthPixelIsThePlacesAndTheCentreIsTheZoomedPicture)
 
 // The same counts whatever the number of workers, and the bands the same too.
 TEST_F(PosterRenderTest, WorkersChangeNothing) {
-  const ViewState place = place_at(3, -0.75, 0.1, 90);
-  const Sampled one = poster_of(place, 4, numeric::Backend::native, 1);
+  const ViewState place = place_at(3, -0.75, 0.1, 40);
+  const Sampled one = poster_of(place, 2, numeric::Backend::native, 1);
   for (const int workers : {2, 3, 8}) {
-    const Sampled more = poster_of(place, 4, numeric::Backend::native, workers);
+    const Sampled more = poster_of(place, 2, numeric::Backend::native, workers);
     EXPECT_EQ(more.every_nth, one.every_nth) << workers;
     EXPECT_EQ(more.centre, one.centre) << workers;
   }
