@@ -25,17 +25,19 @@ constexpr Option kReplay{"--replay", "a journey file, as --record writes it"};
 constexpr Option kGif{"--gif", "a file name for the animated GIF"};
 constexpr Option kDelay{"--delay", "a number of milliseconds from 0 to 60000"};
 
-// The option's value, from "--name VALUE" or "--name=VALUE"; nothing when the word is another.
-std::optional<std::optional<std::string>> value_of(const Option& option, const std::vector<std::string>& arguments,
-                                                   std::size_t& i) {
+// A word of the command line taken as an option: whether it is the option, and its value ("--name
+// VALUE" or "--name=VALUE"; empty when none follows).
+struct TakenOption {
+  bool matched = false;
+  std::string value;
+};
+
+TakenOption take_option(const Option& option, const std::vector<std::string>& arguments, std::size_t& i) {
   const std::string& word = arguments[i];
-  if (word == option.name) {
-    if (i + 1 == arguments.size()) return std::optional<std::string>{};
-    return std::optional<std::string>{arguments[++i]};
-  }
+  if (word == option.name) return {true, i + 1 == arguments.size() ? std::string() : arguments[++i]};
   if (word.size() > option.name.size() && word.starts_with(option.name) && word[option.name.size()] == '=')
-    return std::optional<std::string>{word.substr(option.name.size() + 1)};
-  return std::nullopt;
+    return {true, word.substr(option.name.size() + 1)};
+  return {};
 }
 
 std::optional<std::uint32_t> delay_of(const std::string& text) {
@@ -51,14 +53,14 @@ std::optional<std::uint32_t> delay_of(const std::string& text) {
 bool take_journey_option(const std::vector<std::string>& arguments, std::size_t& i, JourneyRequest& request,
                          std::string& refusal) {
   for (const Option* option : {&kRecord, &kReplay, &kGif, &kDelay}) {
-    const auto value = value_of(*option, arguments, i);
-    if (!value) continue;
+    const TakenOption taken = take_option(*option, arguments, i);
+    if (!taken.matched) continue;
     const std::string name(option->name);
-    if (!*value || (*value)->empty()) {
+    if (taken.value.empty()) {
       refusal = name + " needs " + std::string(option->needs);
       return true;
     }
-    const std::string& text = **value;
+    const std::string& text = taken.value;
     const bool again = (option == &kRecord && !request.record_path.empty()) ||
                        (option == &kReplay && request.replay) || (option == &kGif && !request.gif_path.empty()) ||
                        (option == &kDelay && request.delay_ms);
