@@ -2,9 +2,9 @@
 # Installs the Debian packages Velmyr needs, when any is missing: through apt-get as root, through
 # sudo otherwise; says exactly what to install when neither is possible.
 # Usage: scripts/install-deps.sh run|web|test
-#   run: the desktop program; web: the web page (Emscripten, and Python to serve it); test: both, the
-#   test libraries and tools, Chromium, the cross compilers and qemu-user of the cross builds, and the
-#   browser test's npm packages (tests/web, npm ci).
+#   run: the desktop program; web: the web page (Emscripten, Python to serve it, and its GIF encoder
+#   from npm: web-packages, npm ci); test: both, the test libraries and tools, Chromium, the cross
+#   compilers and qemu-user of the cross builds, and the browser test's npm packages (tests/web).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,10 +25,17 @@ case "$set_name" in
     ;;
 esac
 # npm comes with some builds of Node.js and as a package of its own with Debian's.
-if [ "$set_name" = test ] && ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+if [ "$set_name" != run ] && ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
-# The browser test's packages, exactly as locked; none of them downloads a browser.
-install_test_npm_packages() {
+# The page's and the browser test's packages, exactly as locked; none of them downloads a browser.
+install_npm_packages() {
+  [ "$set_name" = run ] && return 0
+  # The page's own: its GIF encoder, which its build copies beside it.
+  local page_lock=web-packages/package-lock.json page_installed=web-packages/node_modules/.package-lock.json
+  if [ ! -f "$page_installed" ] || [ "$page_lock" -nt "$page_installed" ]; then
+    echo "velmyr: installing the page's npm packages (web-packages)"
+    (cd web-packages && npm ci --no-audit --no-fund --loglevel=error)
+  fi
   [ "$set_name" = test ] || return 0
   local lock=tests/web/package-lock.json installed=tests/web/node_modules/.package-lock.json
   if [ ! -f "$installed" ] || [ "$lock" -nt "$installed" ]; then
@@ -42,7 +49,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
-  install_test_npm_packages
+  install_npm_packages
   exit 0
 fi
 
@@ -62,4 +69,4 @@ if ! "${as_root[@]}" apt-get update -qq || ! "${as_root[@]}" apt-get install -y 
   echo "  apt-get install ${missing[*]}" >&2
   exit 1
 fi
-install_test_npm_packages
+install_npm_packages

@@ -18,6 +18,7 @@
 //   runEnded(code)         the run is over
 //   places.*               the address's place, saved pictures opened, texts pasted, the place notice
 //                          (velmyr-places.js)
+//   journeys.*             recording, journeys to play, a GIF's screens (velmyr-journeys.js)
 // Whoever follows the run listens to the bridge's events: 'begin' (a run begins), 'take' (a press was taken), 'yield' (the
 // program handed the browser a turn in the middle of its work), 'rest' (the program rests: it has
 // carried out every press it took), 'frame', 'view' (detail: the view), 'output' (detail: the text),
@@ -84,7 +85,7 @@ export class ProgramBridge extends EventTarget {
   // Rests until a press or a picture may be waiting or the time has passed.
   rest(timeoutMs) {
     this.dispatchEvent(new Event('rest'));
-    if (this.events.length || this.places.hasWaiting()) return Promise.resolve();
+    if (this.events.length || this.places.hasWaiting() || this.journeys.hasRequest()) return Promise.resolve();
     return new Promise((resolve) => {
       const timer = setTimeout(() => this.wakeDisplay(), timeoutMs);
       this.wake = () => {

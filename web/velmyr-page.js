@@ -13,6 +13,7 @@ import {ProgramBridge} from './velmyr-bridge.js';
 import {PageHistory} from './velmyr-history.js';
 import {KeysHelp} from './velmyr-help.js';
 import {KeptPlaces} from './velmyr-kept.js';
+import {PageJourneys} from './velmyr-journeys.js';
 import {captureKeys, makeKeyButtons} from './velmyr-keys.js';
 import {PagePlaces} from './velmyr-places.js';
 import {attachPointer} from './velmyr-pointer.js';
@@ -65,6 +66,13 @@ class Page {
 
     this.status = new ViewStatus(doc, this.bridge);
     this.help = new KeysHelp(doc);
+    this.journeys = new PageJourneys(doc, {
+      startRun: () => this.startRun(),
+      running: () => this.bridge.running,
+      wakeProgram: () => this.bridge.wakeDisplay(),
+      createProgram: (bridge) => this.createProgram(bridge),
+    });
+    this.bridge.journeys = this.journeys;
 
     const queue = (press) => this.bridge.queue(press);
     captureKeys(this.screen.canvas, queue);
@@ -124,19 +132,24 @@ class Page {
     this.endedElement.hidden = true;
     this.stage.classList.remove('ended');
     this.screen.clear();
+    this.journeys.runBegins();
     this.bridge.begin();
     this.screen.canvas.focus();
     this.module = null;
+    this.createProgram(this.bridge).then((module) => {
+      this.module = module;
+      if (!this.bridge.running) this.endThreads();
+    }, (error) => this.couldNotRun(String(error)));
+  }
+
+  // A run of the program on `bridge`: a promise of its module.
+  createProgram(bridge) {
     // The runtime's own messages, except its warning that the browser's thread may block: the
     // explorer's thread waits there, briefly, for a piece of the picture between two of its turns.
     const printErr = (text) => {
       if (!String(text).startsWith('Blocking on the main thread')) console.warn(text);
     };
-    const global = this.doc.defaultView;
-    global.createVelmyr({velmyrPage: this.bridge, velmyrWorkers: this.workers, printErr}).then((module) => {
-      this.module = module;
-      if (!this.bridge.running) this.endThreads();
-    }, (error) => this.couldNotRun(String(error)));
+    return this.doc.defaultView.createVelmyr({velmyrPage: bridge, velmyrWorkers: this.workers, printErr});
   }
 
   // The render workers of an ended run, ended too: each run's program makes its own.
@@ -154,6 +167,11 @@ class Page {
   // The program's run is over: its entry returned.
   runEnded() {
     this.endThreads();
+    // A journey opened during the run is played by the next one, at once.
+    if (this.journeys.playsNext()) {
+      this.startRun();
+      return;
+    }
     this.showEnd('The run has ended.');
   }
 

@@ -1,6 +1,7 @@
 #include "frontend/web/web_display.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "explorer/held_place.h"
 #include "explorer/place_png.h"
@@ -8,6 +9,7 @@
 #include "explorer/place_text.h"
 #include "frontend/web/console_layout.h"
 #include "frontend/web/page_bridge.h"
+#include "frontend/web/page_journeys.h"
 #include "frontend/web/page_key_map.h"
 #include "frontend/web/page_places.h"
 #include "frontend/web/refusal_line.h"
@@ -68,6 +70,8 @@ void WebDisplay::show_place(std::string_view place_text, screen::PlaceEntry entr
 
 std::optional<screen::DisplayEvent> WebDisplay::next_event() {
   yield_when_due();
+  // The run ends for a journey the page plays in a new one, as a closed window ends it.
+  if (std::exchange(end_for_journey_, false)) return screen::DisplayEvent{screen::DisplayEvent::Kind::close};
   // A saved picture the user opened: its place, or the line that says why it has none.
   while (const std::optional<PagePicture> picture = take_page_picture()) {
     const explorer::PlaceReading reading = explorer::read_place_png(picture->bytes);
@@ -107,6 +111,7 @@ std::optional<screen::DisplayEvent> WebDisplay::next_event() {
 }
 
 void WebDisplay::wait_event(std::uint32_t timeout_ms) {
+  if (carry_out_page_journey_requests()) end_for_journey_ = true;
   const bool canvas_current = open_ && screen_ != nullptr && !show(*screen_);
   rest_in_page(canvas_current ? std::max(timeout_ms, kIdleRestMs) : timeout_ms);
   last_yield_ms_ = page_now_ms();

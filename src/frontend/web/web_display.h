@@ -37,6 +37,8 @@ class WebDisplay : public screen::Display {
   bool show(const screen::ScreenState& screen);
 
   bool open_ = false;
+  // A journey the page will play waits for this run's end.
+  bool end_for_journey_ = false;
   // The screen record of the last present: the run's one ScreenState.
   const screen::ScreenState* screen_ = nullptr;
   double last_yield_ms_ = 0;
