@@ -2,7 +2,8 @@
 # Makes the README's pictures with the real explorer: for each shot it starts the explorer in a
 # virtual X display, types the shot's keys into its window one at a time (waiting after each until
 # the explorer is idle again, since a key pressed while a picture is drawn would stop it and be
-# dropped), presses Print Screen, and moves the velmyr-NNNN.png the explorer saved into docs/.
+# dropped), presses Print Screen, and moves the velmyr-NNNN.png the explorer saved into docs/; and
+# it makes the movie of the README's journey.
 # Usage: tools/make_screenshots.sh [BINARY]   (default build/release/velmyr; needs Xvfb and xdotool)
 set -euo pipefail
 root=$(dirname "$(readlink -f "$0")")/..
@@ -95,3 +96,7 @@ seahorse='velmyr=1&re=-0.7449999833479524&im=0.11249999748542905&zoom=51200&step
 pngtopnm "$work/poster.png" | pamcut -left 1240 -top 1440 -width 640 -height 400 |
   pnmtopng -compression 9 >"$root/docs/poster-corner.png" 2>/dev/null
 echo "docs/poster-corner.png: --render seahorse valley's place --scale 16"
+
+# The README's journey, as its movie: no window is needed for that.
+"$binary" --replay "$root/docs/seahorse-journey.txt" --gif "$root/docs/seahorse-journey.gif"
+echo "docs/seahorse-journey.gif: docs/seahorse-journey.txt"
