@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Velmyr and runs every test: the optimised build with g++ (and the web page built with
-# Emscripten, in a headless browser) and with clang, the place readers under libFuzzer, then the
-# same tests under ASan and UBSan, then the tests of the renderers and the command loop under
-# ThreadSanitizer, then the cross builds for aarch64, riscv64 and i686: their core tests under
+# Emscripten, in a headless browser) and with clang, the place and journey readers under libFuzzer,
+# then the same tests under ASan and UBSan, then the tests of the renderers, the command loop and
+# journeys under ThreadSanitizer, then the cross builds for aarch64, riscv64 and i686: their core tests under
 # qemu-user (i686 on this processor itself), their software arithmetic against build/test's x87
 # vectors and their screens against build/test's.
 # Warnings are errors here (and in CI), not in a user's build.
@@ -33,12 +33,13 @@ ctest --test-dir build/test --output-on-failure --verbose -L browser
 # same whatever compiled this build: build/test runs them, the other builds leave them out.
 ctest_filter=(-E '^(RunScript|WebServer|Install)\.')
 CXX=clang++ build_and_test clang -DVELMYR_BENCHMARKS=OFF
-# The place reader and the PNG place reader under libFuzzer and the sanitizers, 25 s each.
+# The place reader, the PNG place reader and the journey reader under libFuzzer and the sanitizers,
+# 25 s each.
 VELMYR_JOBS=$jobs tests/fuzz/run.sh
 build_and_test sanitize -DVELMYR_SANITIZE=ON
-# The renderers' worker threads: the frame, pool, panning, command-loop and poster tests, all in
-# the core's test program, which is all this build makes.
-ctest_filter=(-R '^(Renderers|Overflow|Frame|Panning|CommandLoop|ThreadSetting|PosterRender)')
+# The renderers' worker threads: the frame, pool, panning, command-loop, poster and journey tests,
+# all in the core's test program, which is all this build makes.
+ctest_filter=(-R '^(Renderers|Overflow|Frame|Panning|CommandLoop|ThreadSetting|PosterRender|Journey)')
 build_targets=(--target velmyr_core_tests)
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build_and_test tsan -DVELMYR_TSAN=ON
 ctest_filter=()
