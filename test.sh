@@ -2,9 +2,9 @@
 # Builds Velmyr and runs every test: the optimised build with g++ (and the web page built with
 # Emscripten, in a headless browser) and with clang, the place and journey readers under libFuzzer,
 # then the same tests under ASan and UBSan, then the tests of the renderers, the command loop and
-# journeys under ThreadSanitizer, then the cross builds for aarch64, riscv64 and i686: their core tests under
-# qemu-user (i686 on this processor itself), their software arithmetic against build/test's x87
-# vectors and their screens against build/test's.
+# journeys under ThreadSanitizer, then the cross builds for aarch64, riscv64 and i686: their core
+# tests under qemu-user (i686 on this processor itself), their software arithmetic against
+# build/test's x87 vectors and their screens against build/test's.
 # Warnings are errors here (and in CI), not in a user's build.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
