@@ -25,23 +25,27 @@ using namespace velmyr;
 // and out again (two more), so most commands draw a whole picture, as a journey's zooms and limits do.
 explorer::Journey dive(std::int64_t length) {
   explorer::Journey journey;
-  journey.start = *explorer::read_place("velmyr=1&re=-0.7449999833479524&im=0.11249999748542905&zoom=51200&"
-                                        "step=3.9062499126885086e-05&limit=120")
+  journey.start = *explorer::read_place(
+                       "velmyr=1&re=-0.7449999833479524&im=0.11249999748542905&zoom=51200&"
+                       "step=3.9062499126885086e-05&limit=120")
                        .view;
   constexpr std::string_view kCycle = "..,+-4.6,8+5-";
   for (std::int64_t i = 0; i < length; ++i) {
     if (i % 16 == 15) {
-      journey.commands.push_back({explorer::JourneyCommand::Kind::press, 0, static_cast<std::int16_t>(90 + i % 20),
+      journey.commands.push_back({explorer::JourneyCommand::Kind::press, 0,
+                                  static_cast<std::int16_t>(90 + i % 20),
                                   static_cast<std::int16_t>(110 - i % 20)});
     } else {
-      journey.commands.push_back({explorer::JourneyCommand::Kind::key, kCycle[static_cast<std::size_t>(i) % kCycle.size()], 0, 0});
+      journey.commands.push_back(
+          {explorer::JourneyCommand::Kind::key, kCycle[static_cast<std::size_t>(i) % kCycle.size()], 0, 0});
     }
   }
   return journey;
 }
 
 std::string movie_path() {
-  return (std::filesystem::temp_directory_path() / ("velmyr-bench-" + std::to_string(::getpid()) + ".gif")).string();
+  return (std::filesystem::temp_directory_path() / ("velmyr-bench-" + std::to_string(::getpid()) + ".gif"))
+      .string();
 }
 
 // The journey's pictures alone: played on all workers, each screen handed on and dropped.
@@ -87,13 +91,20 @@ void BM_JourneyExportPeakMemory(benchmark::State& state) {
     if (child == 0) _exit(frontend::export_journey(journey, path, 250));
     int status = 0;
     rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
       state.SkipWithError("the export failed");
     peak_kb = usage.ru_maxrss;
   }
   state.counters["peak_rss_kb"] = static_cast<double>(peak_kb);
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_JourneyExportPeakMemory)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_JourneyExportPeakMemory)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

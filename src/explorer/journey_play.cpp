@@ -70,7 +70,8 @@ screen::PolledInput next_pass_input(JourneyState& journey) {
 
 void end_of_pass(JourneyState& journey, const screen::PolledInput& input) {
   if (journey.on_record) {
-    if (const std::optional<JourneyCommand> command = command_of(input)) journey.on_record(journey_line(*command));
+    if (const std::optional<JourneyCommand> command = command_of(input))
+      journey.on_record(journey_line(*command));
   }
   if (!journey.playing) return;
   if (journey.on_frame) journey.on_frame(screen::screen_state());
@@ -85,7 +86,8 @@ void end_of_pass(JourneyState& journey, const screen::PolledInput& input) {
 void stop_recording_at_place(JourneyState& journey) {
   if (!journey.on_record) return;
   journey.on_record = nullptr;
-  screen::console().write_diagnostic("velmyr: the recording ends here: a journey cannot hold a jump to another place");
+  screen::console().write_diagnostic(
+      "velmyr: the recording ends here: a journey cannot hold a jump to another place");
 }
 
 }  // namespace velmyr::explorer

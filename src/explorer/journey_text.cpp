@@ -47,7 +47,8 @@ CommandReading read_command(std::string_view line) {
       const auto row = coordinate(rest.substr(space + 1));
       if (column && row) {
         if (*column >= kPictureColumns || *row >= kPictureRows)
-          return {std::nullopt, "\"" + shown(line) + "\" is not on the picture, whose pixels are 0 to 199 each way"};
+          return {std::nullopt,
+                  "\"" + shown(line) + "\" is not on the picture, whose pixels are 0 to 199 each way"};
         return {JourneyCommand{JourneyCommand::Kind::press, 0, *column, *row}, {}};
       }
     }
@@ -89,7 +90,10 @@ JourneyReading read_journey(std::string_view text) {
     if (number == 1) {
       if (line == kJourneyFirstLine) continue;
       if (line.starts_with("velmyr-journey "))
-        return refused(number, "\"" + shown(line) + "\" is a form of journey that this program does not read (it reads \"velmyr-journey 1\")");
+        return refused(
+            number,
+            "\"" + shown(line) +
+                "\" is a form of journey that this program does not read (it reads \"velmyr-journey 1\")");
       return refused(number, "it is not a journey: its first line should be \"velmyr-journey 1\"");
     }
     if (number == 2) {

@@ -45,8 +45,8 @@ Session random_session(std::uint32_t seed, int length) {
     } else if (choice < 14) {
       session.steps.push_back(screen::KeyEvent{static_cast<std::uint8_t>(random() % 3 == 0 ? ',' : '.'), 0});
     } else if (choice < 18) {
-      session.steps.push_back(
-          screen::PointerPress{static_cast<std::int16_t>(random() % 200), static_cast<std::int16_t>(random() % 200)});
+      session.steps.push_back(screen::PointerPress{static_cast<std::int16_t>(random() % 200),
+                                                   static_cast<std::int16_t>(random() % 200)});
     } else if (choice == 18) {
       session.steps.push_back(screen::KeyEvent{'x', 0});
     } else {
@@ -168,7 +168,9 @@ TEST_F(JourneyRunTest, APlayedJourneyWaitsItsDelayBetweenCommands) {
   program->journey.playing = journey;
   program->journey.delay_ms = 250;
   std::vector<std::uint64_t> times;
-  program->journey.on_frame = [this, &times](const screen::ScreenState&) { times.push_back(backend.clock_ms); };
+  program->journey.on_frame = [this, &times](const screen::ScreenState&) {
+    times.push_back(backend.clock_ms);
+  };
   backend.close_when_script_ends = false;
   backend.on_idle_wait = [this] {
     if (!program->journey.playing) backend.type("\x1b");

@@ -15,8 +15,9 @@ std::string journey_of(std::string_view commands) {
 
 TEST(JourneyText, WrittenTextReadsBackAsTheSameJourney) {
   Journey journey;
-  journey.start = *read_place("velmyr=1&re=-0.7449999833479524&im=0.11249999748542905&zoom=51200&"
-                              "step=3.9062499126885086e-05&limit=120")
+  journey.start = *read_place(
+                       "velmyr=1&re=-0.7449999833479524&im=0.11249999748542905&zoom=51200&"
+                       "step=3.9062499126885086e-05&limit=120")
                        .view;
   for (const char key : kJourneyKeys) journey.commands.push_back({JourneyCommand::Kind::key, key, 0, 0});
   journey.commands.push_back({JourneyCommand::Kind::press, 0, 0, 199});
@@ -66,8 +67,7 @@ TEST(JourneyText, RefusalsNameTheLineAndTheReason) {
       {"velmyr-journey 1\n", "line 2: the starting place is missing"},
       {"velmyr-journey 1\nvelmyr=1&re=0&im=0&zoom=400&step=0.019999999552965164&limit=15\n",
        "line 2: zoom=400 does not belong with step=0.019999999552965164, whose zoom is 100"},
-      {journey_of("+\n\n-\n"),
-       "line 4: \"\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
+      {journey_of("+\n\n-\n"), "line 4: \"\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
       {journey_of("+\n++\n"), "line 4: \"++\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
       {journey_of("7\n"), "line 3: \"7\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
       {journey_of("+ \n"), "line 3: \"+ \" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
@@ -82,11 +82,13 @@ TEST(JourneyText, RefusalsNameTheLineAndTheReason) {
        "line 3: \"centre 05 5\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
       {journey_of("centre 5  5\n"),
        "line 3: \"centre 5  5\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
-      {journey_of("centre 5\n"), "line 3: \"centre 5\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
+      {journey_of("centre 5\n"),
+       "line 3: \"centre 5\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
       {journey_of("centre 1000 5\n"),
        "line 3: \"centre 1000 5\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
       {journey_of(std::string(60, 'x') + "\n"),
-       "line 3: \"" + std::string(40, 'x') + "...\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
+       "line 3: \"" + std::string(40, 'x') +
+           "...\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
   };
   for (const Case& c : cases) {
     const JourneyReading reading = read_journey(c.text);

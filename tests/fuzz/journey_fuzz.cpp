@@ -21,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const e::Journey& journey = *reading.journey;
   for (const e::JourneyCommand& command : journey.commands) {
-    const bool good = command.kind == e::JourneyCommand::Kind::key
-                          ? e::kJourneyKeys.find(command.key) != std::string_view::npos
-                          : command.column >= 0 && command.column < 200 && command.row >= 0 && command.row < 200;
+    const bool good =
+        command.kind == e::JourneyCommand::Kind::key
+            ? e::kJourneyKeys.find(command.key) != std::string_view::npos
+            : command.column >= 0 && command.column < 200 && command.row >= 0 && command.row < 200;
     if (!good) std::abort();
   }
   const e::JourneyReading again = e::read_journey(e::journey_text(journey));

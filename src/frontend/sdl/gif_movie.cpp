@@ -22,7 +22,8 @@ constexpr std::uint32_t kMostDelayCentiseconds = 65535;
 
 std::string gif_failure(int error) {
   if (error == E_GIF_ERR_WRITE_FAILED || error == E_GIF_ERR_CLOSE_FAILED)
-    return errno != 0 ? std::string("it cannot be written (") + std::strerror(errno) + ")" : "it cannot be written";
+    return errno != 0 ? std::string("it cannot be written (") + std::strerror(errno) + ")"
+                      : "it cannot be written";
   const char* text = GifErrorString(error);
   return std::string("it cannot be written (") + (text ? text : "GIF error") + ")";
 }
@@ -43,7 +44,8 @@ GifMovie::~GifMovie() { abandon(); }
 
 bool GifMovie::start(const std::string& path, std::uint32_t delay_ms, std::string& why_not) {
   path_ = path;
-  delay_centiseconds_ = static_cast<int>(std::min<std::uint32_t>((delay_ms + 5) / 10, kMostDelayCentiseconds));
+  delay_centiseconds_ =
+      static_cast<int>(std::min<std::uint32_t>((delay_ms + 5) / 10, kMostDelayCentiseconds));
   std::string name = path + ".XXXXXX";
   const int fd = ::mkstemp(name.data());
   if (fd < 0) {
@@ -77,7 +79,8 @@ bool GifMovie::start(const std::string& path, std::uint32_t delay_ms, std::strin
 bool GifMovie::add_frame(const screen::ScreenState& screen, std::string& why_not) {
   const ShownPalette palette = shown_palette(screen.palette);
   std::array<GifColorType, screen::kPaletteEntries> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = {palette[i].red, palette[i].green, palette[i].blue};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = {palette[i].red, palette[i].green, palette[i].blue};
   ColorMapObject* map = GifMakeMapObject(screen::kPaletteEntries, colours.data());
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
@@ -86,8 +89,9 @@ bool GifMovie::add_frame(const screen::ScreenState& screen, std::string& why_not
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   std::array<GifByteType, 4> extension{};
   EGifGCBToExtension(&control, extension.data());
-  bool written = map && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension.data()) == GIF_OK &&
-                 EGifPutImageDesc(gif_, 0, 0, screen::kScreenWidth, screen::kScreenHeight, false, map) == GIF_OK;
+  bool written =
+      map && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension.data()) == GIF_OK &&
+      EGifPutImageDesc(gif_, 0, 0, screen::kScreenWidth, screen::kScreenHeight, false, map) == GIF_OK;
   // giflib takes a row it may not write to as a pointer to writable bytes.
   std::array<GifPixelType, screen::kScreenWidth> row{};
   for (int y = 0; written && y < screen::kScreenHeight; ++y) {

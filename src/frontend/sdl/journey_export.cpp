@@ -136,8 +136,9 @@ int export_journey(const explorer::Journey& journey, const std::string& gif_path
   }
   if (const std::uint16_t error = run->start_end.error_number; error != 0 || written != frames) {
     movie.abandon();
-    const std::string why = error != 0 ? "with the run-time error \"" + std::string(numeric::report_message(error)) + "\""
-                                       : "early";
+    const std::string why =
+        error != 0 ? "with the run-time error \"" + std::string(numeric::report_message(error)) + "\""
+                   : "early";
     say("velmyr: " + gif_path + ": not written: the journey ends the run " + why + " after frame " +
         std::to_string(written) + "\n");
     return 1;

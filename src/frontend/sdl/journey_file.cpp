@@ -26,7 +26,8 @@ std::string failure(int error, std::string_view doing) {
     case EPERM:
       return "there is no permission to " + std::string(doing) + " it";
     default:
-      return "it cannot be " + std::string(doing == "read" ? "read" : "written") + " (" + std::strerror(error) + ")";
+      return "it cannot be " + std::string(doing == "read" ? "read" : "written") + " (" +
+             std::strerror(error) + ")";
   }
 }
 
@@ -83,8 +84,8 @@ void JourneyRecordFile::write(std::string_view text) {
     const ssize_t n = ::write(fd_, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const std::string line = "velmyr: " + path_ + ": " + failure(n < 0 ? errno : EIO, "write") +
-                               "; the recording stops here\n";
+      const std::string line =
+          "velmyr: " + path_ + ": " + failure(n < 0 ? errno : EIO, "write") + "; the recording stops here\n";
       if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
         // Standard error is gone too: nothing more can be said.
       }

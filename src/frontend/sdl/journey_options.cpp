@@ -44,7 +44,8 @@ std::optional<std::uint32_t> delay_of(const std::string& text) {
   std::uint32_t value = 0;
   if (text.empty() || text.size() > 5) return std::nullopt;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value > kMostJourneyDelayMs) return std::nullopt;
+  if (error != std::errc{} || end != text.data() + text.size() || value > kMostJourneyDelayMs)
+    return std::nullopt;
   return value;
 }
 
@@ -61,9 +62,9 @@ bool take_journey_option(const std::vector<std::string>& arguments, std::size_t&
       return true;
     }
     const std::string& text = taken.value;
-    const bool again = (option == &kRecord && !request.record_path.empty()) ||
-                       (option == &kReplay && request.replay) || (option == &kGif && !request.gif_path.empty()) ||
-                       (option == &kDelay && request.delay_ms);
+    const bool again =
+        (option == &kRecord && !request.record_path.empty()) || (option == &kReplay && request.replay) ||
+        (option == &kGif && !request.gif_path.empty()) || (option == &kDelay && request.delay_ms);
     if (again) {
       refusal = name + " can be given only once";
     } else if (option == &kRecord) {
@@ -72,13 +73,15 @@ bool take_journey_option(const std::vector<std::string>& arguments, std::size_t&
       request.gif_path = text;
     } else if (option == &kDelay) {
       request.delay_ms = delay_of(text);
-      if (!request.delay_ms) refusal = name + ": " + shown(text) + " is not a whole number of milliseconds from 0 to 60000";
+      if (!request.delay_ms)
+        refusal = name + ": " + shown(text) + " is not a whole number of milliseconds from 0 to 60000";
     } else {
       const explorer::JourneyReading reading = read_journey_file(text);
       if (reading.journey) {
         request.replay = reading.journey;
       } else {
-        refusal = shown(text) + ": " + (reading.line > 0 ? explorer::journey_refusal_line(reading) : reading.refusal);
+        refusal = shown(text) + ": " +
+                  (reading.line > 0 ? explorer::journey_refusal_line(reading) : reading.refusal);
       }
     }
     return true;
@@ -98,7 +101,8 @@ std::string journey_request_refusal(const JourneyRequest& request, bool place_gi
   return {};
 }
 
-std::string start_journeys(explorer::Run& run, const JourneyRequest& request, JourneyRecordFile& record_file) {
+std::string start_journeys(explorer::Run& run, const JourneyRequest& request,
+                           JourneyRecordFile& record_file) {
   if (!request.record_path.empty()) {
     std::string why_not;
     if (!record_file.open(request.record_path, why_not)) return shown(request.record_path) + ": " + why_not;

@@ -91,7 +91,9 @@ void send_page_gif_frame(const screen::ScreenState& screen) {
   js_journey_frame(screen.memory.data(), palette.data());
 }
 
-void show_page_journey_line(std::string_view line) { js_journey_line(line.data(), static_cast<int>(line.size())); }
+void show_page_journey_line(std::string_view line) {
+  js_journey_line(line.data(), static_cast<int>(line.size()));
+}
 
 bool carry_out_page_journey_requests() {
   explorer::JourneyState& journey = explorer::journey_state();

@@ -15,8 +15,8 @@
 #include "explorer/journey_text.h"
 #include "explorer/place_text.h"
 #include "frontend/scoped_process_state.h"
-#include "frontend/shared/palette_levels.h"
 #include "frontend/sdl/journey_file.h"
+#include "frontend/shared/palette_levels.h"
 #include "support/played_journey.h"
 
 namespace velmyr::frontend {
@@ -93,7 +93,8 @@ class JourneyExportTest : public ::testing::Test {
 
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -108,14 +109,15 @@ explorer::Journey random_journey(std::uint32_t seed, int length) {
   for (int i = 0; i < length; ++i) {
     const int choice = static_cast<int>(random() % 4);
     if (choice == 0) {
-      journey.commands.push_back({explorer::JourneyCommand::Kind::press, 0, static_cast<std::int16_t>(random() % 200),
+      journey.commands.push_back({explorer::JourneyCommand::Kind::press, 0,
+                                  static_cast<std::int16_t>(random() % 200),
                                   static_cast<std::int16_t>(random() % 200)});
     } else if (choice == 1 && zooms < 5) {
       ++zooms;
       journey.commands.push_back({explorer::JourneyCommand::Kind::key, '+', 0, 0});
     } else {
-      journey.commands.push_back(
-          {explorer::JourneyCommand::Kind::key, explorer::kJourneyKeys[random() % explorer::kJourneyKeys.size()], 0, 0});
+      journey.commands.push_back({explorer::JourneyCommand::Kind::key,
+                                  explorer::kJourneyKeys[random() % explorer::kJourneyKeys.size()], 0, 0});
     }
   }
   return journey;
@@ -198,7 +200,8 @@ TEST_F(JourneyExportTest, JourneyFilesAreReadAndRecordedWhole) {
   record.write("+\n");
   // Whole after each line, with the file still open.
   std::ifstream in(dir_ / "j.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), explorer::journey_head(explorer::ViewState{}) + "+\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            explorer::journey_head(explorer::ViewState{}) + "+\n");
 }
 
 }  // namespace

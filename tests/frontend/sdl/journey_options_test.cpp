@@ -41,7 +41,8 @@ TEST_F(JourneyOptionsTest, RefusalsAreOneLineWithStatusTwo) {
        "velmyr: " + path("bad.txt") +
            ": line 4: \"\" is not a command (a key of + - . , 4 5 6 8, or centre C R)"},
       {{"--replay", path("notes.txt")},
-       "velmyr: " + path("notes.txt") + ": line 1: it is not a journey: its first line should be \"velmyr-journey 1\""},
+       "velmyr: " + path("notes.txt") +
+           ": line 1: it is not a journey: its first line should be \"velmyr-journey 1\""},
       {{"--replay", path("missing.txt")}, "velmyr: " + path("missing.txt") + ": there is no such file"},
       {{"--replay"}, "velmyr: --replay needs a journey file, as --record writes it"},
       {{"--replay="}, "velmyr: --replay needs a journey file, as --record writes it"},
@@ -50,12 +51,14 @@ TEST_F(JourneyOptionsTest, RefusalsAreOneLineWithStatusTwo) {
       {{"--replay", good, "--delay"}, "velmyr: --delay needs a number of milliseconds from 0 to 60000"},
       {{"--replay", good, "--delay", "60001"},
        "velmyr: --delay: 60001 is not a whole number of milliseconds from 0 to 60000"},
-      {{"--replay", good, "--delay=-5"}, "velmyr: --delay: -5 is not a whole number of milliseconds from 0 to 60000"},
+      {{"--replay", good, "--delay=-5"},
+       "velmyr: --delay: -5 is not a whole number of milliseconds from 0 to 60000"},
       {{"--replay", good, "--delay", "0.5"},
        "velmyr: --delay: 0.5 is not a whole number of milliseconds from 0 to 60000"},
       {{"--gif", "out.gif"}, "velmyr: --gif needs --replay JOURNEY, the journey to make the GIF of"},
       {{"--delay", "10"}, "velmyr: --delay goes with --replay JOURNEY, the journey to play"},
-      {{"--replay", good, "--place", start}, "velmyr: a journey starts at its own place: --replay takes no other place"},
+      {{"--replay", good, "--place", start},
+       "velmyr: a journey starts at its own place: --replay takes no other place"},
       {{"--replay", good, "--replay", good}, "velmyr: --replay can be given only once"},
       {{"--record", "a", "--record=b"}, "velmyr: --record can be given only once"},
       {{"--replay", good, "--gif", "out.gif", "--record", "j.txt"},
@@ -69,11 +72,13 @@ TEST_F(JourneyOptionsTest, RefusalsAreOneLineWithStatusTwo) {
     EXPECT_EQ(line.output, "") << c.line;
   }
   // Nothing was written: the directory holds the three journeys of the fixture alone.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()),
+            3);
 }
 
 TEST_F(JourneyOptionsTest, GoodRequests) {
-  const CommandLine replay = read_command_line({"--replay", path("good.txt"), "--delay=0", "--gif", "out.gif"});
+  const CommandLine replay =
+      read_command_line({"--replay", path("good.txt"), "--delay=0", "--gif", "out.gif"});
   ASSERT_TRUE(replay.run) << replay.diagnostic;
   ASSERT_TRUE(replay.journey.replay);
   EXPECT_EQ(replay.journey.replay->commands.size(), 2u);

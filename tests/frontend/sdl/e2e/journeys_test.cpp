@@ -60,7 +60,8 @@ class JourneysTest : public XServerSuite {
 
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -122,7 +123,8 @@ TEST_F(JourneysTest, ABadJourneyIsRefusedInOneLineAndNothingIsWritten) {
     const auto program = launch(arguments);
     EXPECT_EQ(program->wait_exit(kWaitMs), std::optional<int>(2)) << program->outputs();
     EXPECT_EQ(program->error_output(),
-              "velmyr: bad.txt: line 4: \"centre 12\" is not a command (a key of + - . , 4 5 6 8, or centre C R)\n");
+              "velmyr: bad.txt: line 4: \"centre 12\" is not a command (a key of + - . , 4 5 6 8, or centre "
+              "C R)\n");
     EXPECT_EQ(program->terminal_output(), "");
   }
   EXPECT_EQ(files(), std::vector<std::string>{"bad.txt"});
