@@ -149,8 +149,15 @@ export class PageJourneys {
     }, () => this.showLine(file.name + ': it cannot be read'));
   }
 
+  // Whether there is a journey to save; the line says so when there is none. The buttons stay
+  // enabled, so that the keyboard reaches them and a press says why nothing happens.
+  haveJourney() {
+    if (this.text === '') this.showLine('There is no journey yet: Record one, or Play a journey file');
+    return this.text !== '';
+  }
+
   saveJourney() {
-    if (this.text === '') return;
+    if (!this.haveJourney()) return;
     this.saves += 1;
     const name = 'velmyr-journey-' + String(this.saves).padStart(4, '0') + '.txt';
     download(this.doc, name, this.text, 'text/plain');
@@ -160,7 +167,7 @@ export class PageJourneys {
   // Makes the journey's GIF in a run of its own, without the canvas, while this one goes on; the
   // frames are encoded on a worker as they come.
   saveGif() {
-    if (this.text === '' || this.making) return;
+    if (this.making || !this.haveJourney()) return;
     this.making = true;
     this.showButtons();
     const text = this.text;
@@ -213,7 +220,6 @@ export class PageJourneys {
   showButtons() {
     this.recordButton.textContent = this.recording ? 'Stop recording' : 'Record';
     this.recordButton.setAttribute('aria-pressed', String(this.recording));
-    this.saveButton.disabled = this.text === '';
-    this.gifButton.disabled = this.text === '' || Boolean(this.making);
+    this.gifButton.setAttribute('aria-busy', String(Boolean(this.making)));
   }
 }
