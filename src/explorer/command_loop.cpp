@@ -14,6 +14,7 @@
 #include "explorer/status_panel.h"
 #include "explorer/thread_setting.h"
 #include "explorer/view_state.h"
+#include "explorer/zoom_commands.h"
 #include "numeric/code_location.h"
 #include "numeric/real_arithmetic.h"
 #include "screen/display_refresh.h"
@@ -27,9 +28,6 @@ namespace velmyr::explorer {
 namespace {
 
 namespace n = numeric;
-
-double times(double a, double b) { return n::store(n::mul(n::load(a), n::load(b))); }
-double over(double a, double b) { return n::store(n::div(n::load(a), n::load(b))); }
 
 // The pan keys, a cross on the keypad's digits (8 above 5, 4 and 6 beside it), move the view by one
 // pixel; Escape ends the run.
@@ -65,7 +63,7 @@ constexpr std::uint8_t kEscape = 27;
     n::at_site(4);
     const screen::PolledInput input = next_pass_input(journey_state());
     const screen::KeyText& key = input.key;
-    if (input.pointer) centre_on_press(*input.pointer);
+    if (input.pointer) pointer_command(*input.pointer);
     if (input.history) history_command(*input.history);
     if (input.empty()) {
       if (const screen::RequestedPlace place = screen::take_requested_place(); !place.text.empty())
@@ -86,18 +84,10 @@ constexpr std::uint8_t kEscape = 27;
           pan_command(PanDirection::right);
           break;
         case '+':
-          n::at_site(9);
-          v.step = over(v.step, 2.0);
-          v.zoom = times(v.zoom, 2.0);
-          settle_place(PlaceChange::other);
-          render_frame();
+          zoom_in_command();
           break;
         case '-':
-          n::at_site(10);
-          v.step = times(v.step, 2.0);
-          v.zoom = over(v.zoom, 2.0);
-          settle_place(PlaceChange::other);
-          render_frame();
+          zoom_out_command();
           break;
         case '.':
           n::at_site(11);

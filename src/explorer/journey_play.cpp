@@ -1,6 +1,7 @@
 #include "explorer/journey_play.h"
 
 #include "explorer/journey_text.h"
+#include "explorer/pointer_command.h"
 #include "explorer/render_pool.h"
 #include "screen/display_refresh.h"
 #include "screen/front_end.h"
@@ -70,8 +71,13 @@ screen::PolledInput next_pass_input(JourneyState& journey) {
 
 void end_of_pass(JourneyState& journey, const screen::PolledInput& input) {
   if (journey.on_record) {
-    if (const std::optional<JourneyCommand> command = command_of(input))
+    if (input.pointer && input.pointer->action != screen::PointerAction::press) {
+      // A zoom or a drag at the pointer is the keys it stands for, each a line of the journey.
+      for (const char key : keys_of_pointer_command(*input.pointer))
+        journey.on_record(journey_line(JourneyCommand{JourneyCommand::Kind::key, key, 0, 0}));
+    } else if (const std::optional<JourneyCommand> command = command_of(input)) {
       journey.on_record(journey_line(*command));
+    }
   }
   if (!journey.playing) return;
   if (journey.on_frame) journey.on_frame(screen::screen_state());

@@ -5,9 +5,12 @@
 #include "explorer/pan_commands.h"
 #include "explorer/place_commands.h"
 #include "explorer/render_pool.h"
+#include "explorer/renderers.h"
 #include "explorer/status_panel.h"
 #include "explorer/view_state.h"
+#include "explorer/zoom_commands.h"
 #include "numeric/code_location.h"
+#include "screen/display_refresh.h"
 
 namespace velmyr::explorer {
 
@@ -17,26 +20,136 @@ namespace {
 constexpr int kCentreColumn = 100;
 constexpr int kCentreRow = 100;
 
+bool on_picture(screen::PointerPress p) {
+  return p.x >= 0 && p.x < kPictureColumns && p.y >= 0 && p.y < kPictureRows;
+}
+
+// The pans of a move by (columns, rows) pixels of the view's centre, columns first: each strip is
+// computed at the centre of its moment, so the order decides the rare boundary pixels of the
+// picture, and this order is the one the pointer promises.
+struct Pans {
+  int columns = 0;
+  int rows = 0;
+  int count() const { return std::abs(columns) + std::abs(rows); }
+  PanDirection direction(int i) const {
+    if (i < std::abs(columns)) return columns > 0 ? PanDirection::right : PanDirection::left;
+    return rows > 0 ? PanDirection::down : PanDirection::up;
+  }
+};
+
+Pans towards(screen::PointerPress p) { return {p.x - kCentreColumn, p.y - kCentreRow}; }
+Pans away_from(screen::PointerPress p) { return {kCentreColumn - p.x, kCentreRow - p.y}; }
+// The picture follows the pointer: the view moves the other way.
+Pans dragged(screen::PointerPress p) { return {-p.x, -p.y}; }
+
+// The status panel as a pass of the command loop ends with it.
+void end_pass_panel() {
+  numeric::at_site(14);
+  draw_status_panel();
+}
+
+// The pans of a press or a zoom: the centre's moves and the strips, no place noted; a panel after
+// each unless `last_panel_follows` is false, when the last one is left to the pass.
+void pan_quietly(const Pans& pans, bool last_panel_follows) {
+  const int n = pans.count();
+  for (int i = 0; i < n; ++i) {
+    move_centre(pans.direction(i));
+    pan_view(pans.direction(i));
+    if (i + 1 < n || last_panel_follows) end_pass_panel();
+  }
+}
+
+void centre_on(screen::PointerPress p) {
+  if (!on_picture(p)) return;
+  const Pans pans = towards(p);
+  if (pans.count() == 0) return;
+  pan_quietly(pans, false);
+  // The display hears of the place once, as it shows the result once.
+  settle_place(PlaceChange::other);
+}
+
+void zoom_in_at(screen::PointerPress p) {
+  const Pans pans = on_picture(p) ? towards(p) : Pans{};
+  if (pans.count() == 0) {
+    zoom_in_command();
+    return;
+  }
+  halve_step();
+  render_frame();
+  end_pass_panel();
+  pan_quietly(pans, false);
+  settle_place(PlaceChange::other);
+}
+
+void zoom_out_at(screen::PointerPress p) {
+  if (on_picture(p)) pan_quietly(away_from(p), true);
+  zoom_out_command();
+}
+
+void drag_by(screen::PointerPress move) {
+  const Pans pans = dragged(move);
+  const int n = pans.count();
+  for (int i = 0; i < n; ++i) {
+    pan_command(pans.direction(i));
+    if (i + 1 == n) break;
+    end_pass_panel();
+    // Shown as the pans come, at the display's own pace.
+    screen::keep_display_current();
+  }
+}
+
+char key_of(PanDirection direction) {
+  switch (direction) {
+    case PanDirection::up:
+      return '8';
+    case PanDirection::down:
+      return '5';
+    case PanDirection::left:
+      return '4';
+    case PanDirection::right:
+      break;
+  }
+  return '6';
+}
+
+std::string keys_of(const Pans& pans) {
+  std::string keys;
+  for (int i = 0; i < pans.count(); ++i) keys += key_of(pans.direction(i));
+  return keys;
+}
+
 }  // namespace
 
-void centre_on_press(screen::PointerPress press) {
-  if (press.x < 0 || press.x >= kPictureColumns || press.y < 0 || press.y >= kPictureRows) return;
-  const int columns = press.x - kCentreColumn;
-  const int rows = press.y - kCentreRow;
-  int pans_left = std::abs(columns) + std::abs(rows);
-  auto pan = [&pans_left](PanDirection direction) {
-    move_centre(direction);
-    pan_view(direction);
-    if (--pans_left == 0) return;
-    numeric::at_site(14);
-    draw_status_panel();
-  };
-  // Columns before rows: each strip is computed at the centre of its moment, so the order decides
-  // the rare boundary pixels of the picture, and this order is the one the pointer promises.
-  for (int i = 0; i < std::abs(columns); ++i) pan(columns > 0 ? PanDirection::right : PanDirection::left);
-  for (int i = 0; i < std::abs(rows); ++i) pan(rows > 0 ? PanDirection::down : PanDirection::up);
-  // The display hears of the place once, as it shows the result once.
-  if (columns != 0 || rows != 0) settle_place(PlaceChange::other);
+void pointer_command(screen::PointerPress command) {
+  switch (command.action) {
+    case screen::PointerAction::press:
+      centre_on(command);
+      return;
+    case screen::PointerAction::zoom_in:
+      zoom_in_at(command);
+      return;
+    case screen::PointerAction::zoom_out:
+      zoom_out_at(command);
+      return;
+    case screen::PointerAction::drag:
+      drag_by(command);
+      return;
+  }
+}
+
+std::string keys_of_pointer_command(screen::PointerPress command) {
+  const bool on = on_picture(command);
+  switch (command.action) {
+    case screen::PointerAction::press:
+      return on ? keys_of(towards(command)) : "";
+    case screen::PointerAction::zoom_in:
+      return "+" + (on ? keys_of(towards(command)) : "");
+    case screen::PointerAction::zoom_out:
+      return (on ? keys_of(away_from(command)) : "") + "-";
+    case screen::PointerAction::drag:
+      return keys_of(dragged(command));
+  }
+  return "";
 }
 
 }  // namespace velmyr::explorer

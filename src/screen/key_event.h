@@ -12,11 +12,18 @@ struct KeyEvent {
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// A press of the pointer (a click, a tap) on screen pixel (x, y) of the 320 x 200 screen; a point
-// off the screen (a window's letterbox) has coordinates outside it.
+// What the pointer asks for: a press (a click, a tap) centres the pixel; a notch of the wheel or a
+// pinch's doubling zooms in or out keeping the pixel where it is; a drag moves the picture with the
+// pointer.
+enum class PointerAction : std::uint8_t { press, zoom_in, zoom_out, drag };
+
+// A command of the pointer at screen pixel (x, y) of the 320 x 200 screen; a point off the screen (a
+// window's letterbox) has coordinates outside it. For a drag, (x, y) is the pointer's move in whole
+// screen pixels instead, right and down positive.
 struct PointerPress {
   std::int16_t x = 0;
   std::int16_t y = 0;
+  PointerAction action = PointerAction::press;
   friend bool operator==(const PointerPress&, const PointerPress&) = default;
 };
 
@@ -36,7 +43,7 @@ struct InputEvent {
   constexpr InputEvent() = default;
   constexpr InputEvent(KeyEvent k) : key(k) {}  // NOLINT: a key press is an input event
   constexpr InputEvent(PointerPress p) : kind(Kind::pointer), pointer(p) {}  // NOLINT: so is a pointer press
-  constexpr InputEvent(HistoryStep s) : kind(Kind::history), history(s) {}  // NOLINT: and a history step
+  constexpr InputEvent(HistoryStep s) : kind(Kind::history), history(s) {}   // NOLINT: and a history step
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 

@@ -109,6 +109,29 @@ TEST(JourneyPlay, RandomSessionsReplayToTheSameScreens) {
   }
 }
 
+TEST(JourneyPlay, ZoomsAndDragsAtThePointerAreRecordedAsTheirKeys) {
+  using screen::PointerAction;
+  using screen::PointerPress;
+  for (const bool software : {false, true}) {
+    Session session;
+    session.software = software;
+    session.steps = {
+        PointerPress{30, 170, PointerAction::zoom_in}, screen::KeyEvent{'.', 0},
+        PointerPress{-12, 5, PointerAction::drag},     PointerPress{150, 40, PointerAction::zoom_out},
+        PointerPress{250, 60, PointerAction::zoom_in}, PointerPress{120, 80},
+        PointerPress{3, -4, PointerAction::drag}};
+    const Recorded recorded = record_session(session, std::nullopt);
+    const JourneyReading reading = read_journey(recorded.journey);
+    ASSERT_TRUE(reading.journey) << journey_refusal_line(reading);
+    // A line a key: "+" and 70 + 70 pans, ".", 12 + 5 pans, 50 + 60 pans and "-", "+" alone over the
+    // panel; the press is its own line, as ever; then 3 + 4 pans.
+    EXPECT_EQ(reading.journey->commands.size(), 141u + 1 + 17 + 111 + 1 + 1 + 7);
+    const std::vector<Shown> replayed = played_screens(*reading.journey, software);
+    ASSERT_FALSE(replayed.empty());
+    EXPECT_TRUE(replayed.back() == recorded.screens.back()) << (software ? "software" : "native");
+  }
+}
+
 class JourneyRunTest : public velmyr::testing::ProgramTest {
  protected:
   std::string recorded;

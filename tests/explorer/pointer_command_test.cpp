@@ -36,6 +36,29 @@ std::string keys_for(PointerPress p) {
          std::string(static_cast<std::size_t>(std::abs(dy)), dy > 0 ? '5' : '8');
 }
 
+// The keys a zoom or a drag at the pointer stands for: a notch in at (c, r) is "+" and then the pans
+// that bring (c, r) to the centre; a notch out is the pans the other way, then "-"; off the picture,
+// the zoom key alone. A drag by (dx, dy) is dx pans the other way, then dy.
+std::string keys_for_gesture(PointerPress p) {
+  using screen::PointerAction;
+  const PointerPress at{p.x, p.y};
+  switch (p.action) {
+    case PointerAction::press:
+      return keys_for(at);
+    case PointerAction::zoom_in:
+      return "+" + keys_for(at);
+    case PointerAction::zoom_out: {
+      std::string pans = keys_for(at);
+      for (char& k : pans) k = k == '6' ? '4' : k == '4' ? '6' : k == '5' ? '8' : '5';
+      return pans + "-";
+    }
+    case PointerAction::drag:
+      return std::string(static_cast<std::size_t>(std::abs(p.x)), p.x > 0 ? '4' : '6') +
+             std::string(static_cast<std::size_t>(std::abs(p.y)), p.y > 0 ? '8' : '5');
+  }
+  return "";
+}
+
 // A preamble of keys, each its own step; a render key is stopped at its first pixel by an "x" handed
 // over with it, so that deep zooms cost nothing.
 struct Preamble {
@@ -170,6 +193,101 @@ TEST_F(PointerCommandTest, AResultIsShownOnceNotOncePerPan) {
   EXPECT_EQ(clicked_centre_re, run_with(kPreambles[0], key_steps(std::string(100, '4'))).view.centre_re);
 }
 
+// A random pointer command: a wheel notch or a pinch's doubling in or out at a pixel (now and then
+// over the panel or beside the screen), a drag, or a press.
+PointerPress random_gesture(std::mt19937& rng) {
+  using screen::PointerAction;
+  auto coordinate = [&rng](int low, int high) {
+    return static_cast<std::int16_t>(low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1)));
+  };
+  switch (rng() % 6) {
+    case 0:
+    case 1:
+      return {coordinate(0, 199), coordinate(0, 199), PointerAction::zoom_in};
+    case 2:
+      return {coordinate(0, 199), coordinate(0, 199), PointerAction::zoom_out};
+    case 3:
+      return {coordinate(-20, 330), coordinate(-5, 205),
+              rng() % 2 ? PointerAction::zoom_in : PointerAction::zoom_out};
+    case 4:
+      return {coordinate(-40, 40), coordinate(-40, 40), PointerAction::drag};
+    default:
+      return {coordinate(0, 199), coordinate(0, 199), PointerAction::press};
+  }
+}
+
+std::string describe(PointerPress p) {
+  static const char* const kNames[] = {"press", "zoom in", "zoom out", "drag"};
+  return std::string(kNames[static_cast<int>(p.action)]) + " (" + std::to_string(p.x) + ", " +
+         std::to_string(p.y) + ")";
+}
+
+TEST_F(PointerCommandTest, ZoomsDragsAndPinchesLeaveTheViewAndScreenOfTheirKeys) {
+  std::mt19937 rng{20270102};
+  for (const bool software : {false, true}) {
+    if (software) backend.environment_variables["NO87"] = "1";
+    for (const Preamble& preamble : kPreambles) {
+      for (int trial = 0; trial < 2; ++trial) {
+        std::vector<std::vector<InputEvent>> gesture_steps;
+        std::string keys;
+        std::string what = std::string(software ? "software, " : "native, ") + preamble.name;
+        for (int i = 0; i < 4; ++i) {
+          const PointerPress p = random_gesture(rng);
+          gesture_steps.push_back({p});
+          keys += keys_for_gesture(p);
+          what += ", " + describe(p);
+        }
+        expect_same(run_with(preamble, gesture_steps), run_with(preamble, key_steps(keys)), what);
+      }
+    }
+  }
+}
+
+TEST_F(PointerCommandTest, GesturesAtTheEdgesAndTheCentre) {
+  using screen::PointerAction;
+  const PointerPress gestures[] = {
+      {0, 0, PointerAction::zoom_in},      {199, 199, PointerAction::zoom_in},
+      {100, 100, PointerAction::zoom_in},  {0, 199, PointerAction::zoom_out},
+      {100, 100, PointerAction::zoom_out}, {200, 100, PointerAction::zoom_in},
+      {319, 0, PointerAction::zoom_out},   {0, 0, PointerAction::drag},
+      {199, -199, PointerAction::drag},    {-1, 1, PointerAction::drag},
+  };
+  for (const Preamble& preamble : {kPreambles[1], kPreambles[3]}) {
+    for (const PointerPress& p : gestures) {
+      const std::string what = std::string(preamble.name) + ", " + describe(p);
+      expect_same(run_with(preamble, {{p}}), run_with(preamble, key_steps(keys_for_gesture(p))), what);
+    }
+  }
+}
+
+TEST_F(PointerCommandTest, AWheelNotchKeepsThePointUnderThePointer) {
+  // The pixel's point before and after a notch in and a notch out at it, from the start view.
+  for (const PointerPress p : {PointerPress{37, 160, screen::PointerAction::zoom_in},
+                               PointerPress{170, 20, screen::PointerAction::zoom_out}}) {
+    start_afresh();
+    const ViewState before = view_state();
+    const Outcome after = run_with(kPreambles[0], {{p}});
+    const double re_before = before.centre_re + (p.x - 100) * before.step;
+    const double re_after = after.view.centre_re + (p.x - 100) * after.view.step;
+    const double im_before = before.centre_im + (p.y - 100) * before.step;
+    const double im_after = after.view.centre_im + (p.y - 100) * after.view.step;
+    EXPECT_NEAR(re_after, re_before, before.step * 1e-9) << describe(p);
+    EXPECT_NEAR(im_after, im_before, before.step * 1e-9) << describe(p);
+  }
+}
+
+TEST_F(PointerCommandTest, ADragIsShownAsItsPansCome) {
+  using screen::PointerAction;
+  std::vector<std::uint64_t> presents_at_rest;
+  backend.on_idle_wait = [&] { presents_at_rest.push_back(backend.presents); };
+  // The headless clock moves on with every reading, so the display's refreshes come due during the
+  // drag's 300 pans.
+  backend.script.push_back({PointerPress{-150, 150, PointerAction::drag}});
+  EXPECT_EQ(run(), 0);
+  ASSERT_GE(presents_at_rest.size(), 2u);
+  EXPECT_GT(presents_at_rest[1] - presents_at_rest[0], 2u);
+}
+
 // A press that arrives while a picture is drawn stops the drawing and is thrown away, exactly as a
 // key that is no command does.
 TEST_F(PointerCommandTest, APressDuringADrawingStopsItAndIsDropped) {
@@ -204,16 +322,23 @@ TEST_F(PointerCommandTest, APressDuringADrawingStopsItAndIsDropped) {
     backend.on_idle_wait = nullptr;
     return Outcome{view_state(), screen::screen_state().memory, screen::screen_state().palette};
   };
+  using screen::PointerAction;
+  const PointerPress stoppers[] = {{150, 150},
+                                   {150, 150, PointerAction::zoom_in},
+                                   {20, 30, PointerAction::zoom_out},
+                                   {-7, 3, PointerAction::drag}};
   for (const Case& c : cases) {
-    const Outcome clicked = run_stopped(c, PointerPress{150, 150});
-    const Outcome keyed = run_stopped(c, KeyEvent{'x', 0x2D});
-    expect_same(clicked, keyed, c.name);
-    // The drawing did stop: the pixel after the stopping one is still unwritten or stale.
-    const std::string keys = c.keys;
-    const Outcome whole = run_with({"whole", keys, false}, {});
-    EXPECT_NE(clicked.memory, whole.memory) << c.name << ": the drawing ran to its end";
-    EXPECT_TRUE(same_bits(clicked.view.centre_re, whole.view.centre_re))
-        << c.name << ": the press moved the view";
+    for (const PointerPress stopper : stoppers) {
+      const Outcome clicked = run_stopped(c, stopper);
+      const Outcome keyed = run_stopped(c, KeyEvent{'x', 0x2D});
+      expect_same(clicked, keyed, std::string(c.name) + ", " + describe(stopper));
+      // The drawing did stop: the pixel after the stopping one is still unwritten or stale.
+      const std::string keys = c.keys;
+      const Outcome whole = run_with({"whole", keys, false}, {});
+      EXPECT_NE(clicked.memory, whole.memory) << c.name << ": the drawing ran to its end";
+      EXPECT_TRUE(same_bits(clicked.view.centre_re, whole.view.centre_re))
+          << c.name << ", " << describe(stopper) << ": the pointer moved the view";
+    }
   }
 }
 

@@ -1,0 +1,46 @@
+#include "explorer/zoom_commands.h"
+
+#include "explorer/place_commands.h"
+#include "explorer/renderers.h"
+#include "explorer/view_state.h"
+#include "numeric/code_location.h"
+#include "numeric/real_arithmetic.h"
+
+namespace velmyr::explorer {
+
+namespace {
+
+namespace n = numeric;
+
+double times(double a, double b) { return n::store(n::mul(n::load(a), n::load(b))); }
+double over(double a, double b) { return n::store(n::div(n::load(a), n::load(b))); }
+
+}  // namespace
+
+void halve_step() {
+  ViewState& v = view_state();
+  n::at_site(9);
+  v.step = over(v.step, 2.0);
+  v.zoom = times(v.zoom, 2.0);
+}
+
+void double_step() {
+  ViewState& v = view_state();
+  n::at_site(10);
+  v.step = times(v.step, 2.0);
+  v.zoom = over(v.zoom, 2.0);
+}
+
+void zoom_in_command() {
+  halve_step();
+  settle_place(PlaceChange::other);
+  render_frame();
+}
+
+void zoom_out_command() {
+  double_step();
+  settle_place(PlaceChange::other);
+  render_frame();
+}
+
+}  // namespace velmyr::explorer
