@@ -141,6 +141,7 @@ class SdlDisplay : public DesktopDisplay {
   ArgbScreen composed_pixels_{};
   SDL_Texture* shrunk_ = nullptr;
   KeyInput key_input_;
+  PointerDrag drag_;
   // What the window shows, so that a window that lost its picture gets it back and Print Screen
   // saves what the user sees.
   std::unique_ptr<Frame> shown_ = std::make_unique<Frame>();
@@ -567,16 +568,33 @@ void SdlDisplay::handle_event(const SDL_Event& event, std::vector<screen::Displa
       SDL_free(event.drop.file);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      // The left button, or a finger's tap as SDL hands it on, on the pixel under it.
+      // The left button, or a finger as SDL hands it on, on the pixel under it: a press or a drag.
       if (event.button.button == SDL_BUTTON_LEFT) {
-        out.push_back(screen::DisplayEvent{screen_pixel_at(placement(), event.button.x, event.button.y)});
-      } else if (const std::optional<screen::HistoryStep> step = history_step_of_button(event.button.button)) {
+        drag_.press(screen_pixel_at(placement(), event.button.x, event.button.y));
+      } else if (const std::optional<screen::HistoryStep> step =
+                     history_step_of_button(event.button.button)) {
         out.push_back(screen::DisplayEvent{*step});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (const std::optional<screen::PointerPress> moved =
+              drag_.move(screen_pixel_at(placement(), event.motion.x, event.motion.y)))
+        out.push_back(screen::DisplayEvent{*moved});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        if (const std::optional<screen::PointerPress> moved =
+                drag_.move(screen_pixel_at(placement(), event.button.x, event.button.y)))
+          out.push_back(screen::DisplayEvent{*moved});
+        if (const std::optional<screen::PointerPress> press = drag_.release())
+          out.push_back(screen::DisplayEvent{*press});
       }
       break;
     case SDL_MOUSEWHEEL: {
       const int away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-      for (const screen::KeyEvent& key : wheel_keys(away)) out.push_back({Kind::key, key});
+      for (const screen::PointerPress& notch :
+           wheel_commands(away, screen_pixel_at(placement(), event.wheel.mouseX, event.wheel.mouseY)))
+        out.push_back(screen::DisplayEvent{notch});
       break;
     }
     default:

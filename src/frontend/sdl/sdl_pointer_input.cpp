@@ -23,8 +23,8 @@ std::int16_t clamped(long long v) {
                  static_cast<long long>(std::numeric_limits<std::int16_t>::max())));
 }
 
-constexpr screen::KeyEvent kZoomIn{'+', 0x4E};   // keypad +
-constexpr screen::KeyEvent kZoomOut{'-', 0x4A};  // keypad -
+// The picture's square at the screen's top left.
+constexpr int kPictureSide = 200;
 
 }  // namespace
 
@@ -66,11 +66,35 @@ screen::PointerPress screen_pixel_at(const ScreenPlacement& placement, int x, in
           along(y - static_cast<long long>(placement.y), screen::kScreenHeight, shown_height(placement)))};
 }
 
-std::vector<screen::KeyEvent> wheel_keys(int notches) {
+std::vector<screen::PointerPress> wheel_commands(int notches, screen::PointerPress at) {
   const long long turns = notches;
   const auto count =
       static_cast<std::size_t>(std::min<long long>(turns < 0 ? -turns : turns, screen::kTypeAheadCapacity));
-  return std::vector<screen::KeyEvent>(count, notches > 0 ? kZoomIn : kZoomOut);
+  at.action = notches > 0 ? screen::PointerAction::zoom_in : screen::PointerAction::zoom_out;
+  return std::vector<screen::PointerPress>(count, at);
+}
+
+void PointerDrag::press(screen::PointerPress at) {
+  held_ = at.x >= 0 && at.x < kPictureSide && at.y >= 0 && at.y < kPictureSide;
+  dragged_ = false;
+  pressed_ = at;
+  followed_ = at;
+}
+
+std::optional<screen::PointerPress> PointerDrag::move(screen::PointerPress at) {
+  if (!held_ || at == followed_) return std::nullopt;
+  const screen::PointerPress moved{clamped(at.x - followed_.x), clamped(at.y - followed_.y),
+                                   screen::PointerAction::drag};
+  followed_ = at;
+  dragged_ = true;
+  return moved;
+}
+
+std::optional<screen::PointerPress> PointerDrag::release() {
+  const bool was_held = held_;
+  held_ = false;
+  if (!was_held || dragged_) return std::nullopt;
+  return pressed_;
 }
 
 }  // namespace velmyr::frontend

@@ -10,7 +10,7 @@ namespace velmyr::frontend {
 
 // The window's title: the program's name and, in a few words, how to drive it.
 inline constexpr std::string_view kWindowTitle =
-    "Velmyr - click: centre, wheel or + -: zoom, 8 4 6 5: pan, . ,: limit, Esc: end";
+    "Velmyr - click: centre, drag: pan, wheel or + -: zoom, 8 4 6 5: pan, . ,: limit, Esc: end";
 
 // Where the 320 x 200 screen lies in a window's drawing area of width x height pixels: every screen
 // pixel a square of `scale` pixels (the largest whole scale that fits), the screen centred at (x, y),
@@ -36,8 +36,28 @@ int shown_height(const ScreenPlacement& placement);
 // when the point lies in the letterbox.
 screen::PointerPress screen_pixel_at(const ScreenPlacement& placement, int x, int y);
 
-// The key events of `notches` turns of the wheel (positive: away from the user): one "+" per notch
-// away, one "-" per notch towards, as the keypad's keys give them. At most a type-ahead's worth.
-std::vector<screen::KeyEvent> wheel_keys(int notches);
+// The explorer's commands of `notches` turns of the wheel (positive: away from the user) with the
+// pointer on screen pixel `at`: one zoom in at it per notch away, one zoom out per notch towards. At
+// most a type-ahead's worth.
+std::vector<screen::PointerPress> wheel_commands(int notches, screen::PointerPress at);
+
+// The left button's press, drag and release as the explorer's commands: the picture follows the
+// pointer by whole screen pixels from the pixel pressed, and a release that crossed none of them is a
+// press on the pixel, which centres it. A press off the picture (the panel, a letterbox) drags
+// nothing.
+class PointerDrag {
+ public:
+  void press(screen::PointerPress at);
+  // The pointer is over `at` with the button held: the move since the last one handed on, if any.
+  std::optional<screen::PointerPress> move(screen::PointerPress at);
+  // The button's release, after a last move to where it happened: the press, when nothing was dragged.
+  std::optional<screen::PointerPress> release();
+
+ private:
+  bool held_ = false;
+  bool dragged_ = false;
+  screen::PointerPress pressed_;
+  screen::PointerPress followed_;  // the pixel the picture has followed the pointer to
+};
 
 }  // namespace velmyr::frontend

@@ -8,7 +8,6 @@
 namespace velmyr::frontend {
 namespace {
 
-using screen::KeyEvent;
 using screen::PointerPress;
 
 TEST(ScreenPlacement, LargestWholeScaleCentred) {
@@ -136,14 +135,55 @@ TEST(ScreenPixelAt, ShrunkScreenMapsEveryShownPixelToThePixelUnderIt) {
   }
 }
 
-TEST(WheelKeys, OneZoomKeyPerNotch) {
-  EXPECT_EQ(wheel_keys(0), std::vector<KeyEvent>{});
-  EXPECT_EQ(wheel_keys(1), (std::vector<KeyEvent>{{'+', 0x4E}}));
-  EXPECT_EQ(wheel_keys(-1), (std::vector<KeyEvent>{{'-', 0x4A}}));
-  EXPECT_EQ(wheel_keys(3), (std::vector<KeyEvent>(3, {'+', 0x4E})));
+TEST(WheelCommands, OneZoomAtThePointerPerNotch) {
+  using screen::PointerAction;
+  const PointerPress at{37, 150};
+  EXPECT_EQ(wheel_commands(0, at), std::vector<PointerPress>{});
+  EXPECT_EQ(wheel_commands(1, at), (std::vector<PointerPress>{{37, 150, PointerAction::zoom_in}}));
+  EXPECT_EQ(wheel_commands(-1, at), (std::vector<PointerPress>{{37, 150, PointerAction::zoom_out}}));
+  EXPECT_EQ(wheel_commands(3, {250, -4}), (std::vector<PointerPress>(3, {250, -4, PointerAction::zoom_in})));
   // A burst beyond the type-ahead is cut to what the type-ahead could hold anyway.
-  EXPECT_EQ(wheel_keys(1000).size(), 15u);
-  EXPECT_EQ(wheel_keys(-2147483647 - 1).size(), 15u);
+  EXPECT_EQ(wheel_commands(1000, at).size(), 15u);
+  EXPECT_EQ(wheel_commands(-2147483647 - 1, at).size(), 15u);
+}
+
+// A gesture of the left button: pressed at the first pixel, moved through the others, released at
+// the last; what it hands the explorer.
+struct Gesture {
+  const char* name;
+  std::vector<PointerPress> path;
+  std::vector<PointerPress> commands;
+};
+
+TEST(PointerDrag, PressesDragsAndReleases) {
+  using screen::PointerAction;
+  const Gesture gestures[] = {
+      {"a click centres its pixel", {{40, 60}}, {{40, 60}}},
+      {"a click back on its pixel after a drag away is a drag",
+       {{40, 60}, {41, 60}, {40, 60}},
+       {{1, 0, PointerAction::drag}, {-1, 0, PointerAction::drag}}},
+      {"moves within a pixel are none", {{40, 60}, {40, 60}, {40, 60}}, {{40, 60}}},
+      {"each move since the last",
+       {{10, 10}, {13, 10}, {13, 6}, {20, 199}},
+       {{3, 0, PointerAction::drag}, {0, -4, PointerAction::drag}, {7, 193, PointerAction::drag}}},
+      {"the drag goes on beyond the picture",
+       {{190, 100}, {260, 100}, {-30, 250}},
+       {{70, 0, PointerAction::drag}, {-290, 150, PointerAction::drag}}},
+      {"a press on the panel drags nothing", {{250, 100}, {100, 100}}, {}},
+      {"a press in the letterbox does nothing", {{-1, 50}}, {}},
+  };
+  for (const Gesture& g : gestures) {
+    PointerDrag drag;
+    std::vector<PointerPress> got;
+    drag.press(g.path.front());
+    for (const PointerPress& at : g.path)
+      if (const std::optional<PointerPress> moved = drag.move(at)) got.push_back(*moved);
+    if (const std::optional<PointerPress> press = drag.release()) got.push_back(*press);
+    EXPECT_EQ(got, g.commands) << g.name;
+    // Moves with the button up afterwards hand on nothing.
+    EXPECT_EQ(drag.move({5, 5}), std::nullopt) << g.name;
+    EXPECT_EQ(drag.release(), std::nullopt) << g.name;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The pointer in a real window under Xvfb, driven with xdotool's pointer events: a click centres the
-// pixel under it exactly as its pan keys would, the wheel zooms as "+" and "-", at every window scale,
-// in a window resized to no whole multiple of the screen, and in one smaller than the screen.
+// pixel under it exactly as its pan keys would, the wheel zooms at the pixel under it as "+" or "-"
+// and the pans that keep it there, a drag pans one key per screen pixel, at every window scale, in a
+// window resized to no whole multiple of the screen, and in one smaller than the screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,6 +34,24 @@ Placement placement_in(int width, int height) {
 void add_keys_for(int c, int r, std::vector<Key>& keys) {
   for (int i = 0; i < std::abs(c - 100); ++i) keys.push_back(c > 100 ? Key{'6', "6"} : Key{'4', "4"});
   for (int i = 0; i < std::abs(r - 100); ++i) keys.push_back(r > 100 ? Key{'5', "5"} : Key{'8', "8"});
+}
+
+// A wheel notch at picture pixel (c, r): away from the user "+" and then the pans that bring (c, r)
+// to the centre; towards the user the pans the other way, then "-".
+void add_notch_keys(int c, int r, bool away, std::vector<Key>& keys) {
+  if (away) {
+    keys.push_back({'+', "plus"});
+    add_keys_for(c, r, keys);
+    return;
+  }
+  add_keys_for(200 - c, 200 - r, keys);
+  keys.push_back({'-', "minus"});
+}
+
+// A drag by (dx, dy) screen pixels: the picture follows, so each pixel is a pan key the other way.
+void add_drag_keys(int dx, int dy, std::vector<Key>& keys) {
+  for (int i = 0; i < std::abs(dx); ++i) keys.push_back(dx > 0 ? Key{'4', "4"} : Key{'6', "6"});
+  for (int i = 0; i < std::abs(dy); ++i) keys.push_back(dy > 0 ? Key{'8', "8"} : Key{'5', "5"});
 }
 
 class PointerWindowTest : public XServerSuite {
@@ -103,9 +122,49 @@ TEST_F(PointerWindowTest, ClicksAndTheWheelAtEveryScaleAreTheirKeys) {
     expect_window_shows(reference_picture(keys), width, height, "panel click, then wheel away");
     pointer(10, 10, 5);
     pointer(10, 10, 5);
-    keys.push_back({'-', "minus"});
-    keys.push_back({'-', "minus"});
+    add_notch_keys(10 / scale, 10 / scale, false, keys);
+    add_notch_keys(10 / scale, 10 / scale, false, keys);
     expect_window_shows(reference_picture(keys), width, height, "two notches towards");
+    end_with_escape();
+  }
+}
+
+TEST_F(PointerWindowTest, TheWheelZoomsAtThePointerAndADragPans) {
+  std::mt19937 rng{33};
+  for (int scale : {1, 3}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const int width = 320 * scale, height = 200 * scale;
+    start(scale);
+    std::vector<Key> keys;
+    expect_window_shows(reference_picture(keys), width, height, "start");
+    for (const bool away : {true, true, false}) {
+      const int c = static_cast<int>(rng() % 200), r = static_cast<int>(rng() % 200);
+      pointer(c * scale + scale / 2, r * scale, away ? 4 : 5);
+      add_notch_keys(c, r, away, keys);
+      expect_window_shows(reference_picture(keys), width, height,
+                          std::string(away ? "notch away" : "notch towards") + " at (" + std::to_string(c) +
+                              ", " + std::to_string(r) + ")");
+    }
+    // Press, move across then down, release: the picture follows the pointer, and a drag is no press.
+    const int x0 = 60 * scale + scale / 2, y0 = 140 * scale + scale / 2;
+    const std::string w = " --window " + std::to_string(window_) + " ";
+    run_xdotool(server_->name(), "mousemove" + w + std::to_string(x0) + " " + std::to_string(y0) +
+                                     " mousedown 1" + " mousemove" + w + std::to_string(x0 + 25 * scale) +
+                                     " " + std::to_string(y0) + " mousemove" + w +
+                                     std::to_string(x0 + 25 * scale) + " " + std::to_string(y0 - 40 * scale) +
+                                     " mouseup 1");
+    add_drag_keys(25, 0, keys);
+    add_drag_keys(0, -40, keys);
+    expect_window_shows(reference_picture(keys), width, height, "drag by (25, -40)");
+    // A move within the pressed pixel's square is no drag: the release centres the pixel.
+    if (scale > 1) {
+      run_xdotool(server_->name(), "mousemove" + w + std::to_string(30 * scale) + " " +
+                                       std::to_string(170 * scale) + " mousedown 1 mousemove" + w +
+                                       std::to_string(30 * scale + scale - 1) + " " +
+                                       std::to_string(170 * scale + scale - 1) + " mouseup 1");
+      add_keys_for(30, 170, keys);
+      expect_window_shows(reference_picture(keys), width, height, "press, a move within its pixel, release");
+    }
     end_with_escape();
   }
 }
