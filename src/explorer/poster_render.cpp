@@ -1,6 +1,7 @@
 #include "explorer/poster_render.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -20,129 +21,137 @@ namespace {
 
 // A piece of a band is a picture's width of one row: a scale's row has `scale` of them.
 constexpr int kPieceColumns = kPictureColumns;
-// Pixels in a band, about: a megabyte of counts, twice over (one band written while the next is
-// computed), and enough pieces that the workers run out of them at nearly the same time.
+// Pixels in a band, about: a megabyte of counts, and enough pieces that the workers run out of them
+// at nearly the same time.
 constexpr int kBandPixels = 1 << 20;
+// Bands in work at once, each in a buffer of its own: the one being written to the file, and two
+// ahead, so that a worker the system holds back in one band holds up no other worker.
+constexpr int kBandsInWork = 3;
 
-// The band in work. `claim` holds the band's generation above the next piece to take, so that a
-// worker late from an earlier band can never take a piece of a later one.
-struct BandInWork {
-  static constexpr int kPieceBits = 32;
-  std::mutex mutex;
-  std::condition_variable started;  // a band, or the end, for the workers
-  std::condition_variable done;     // every piece of the band is computed or dropped
-  bool stopping = false;            // guarded by mutex, as are the four fields below
-  std::uint64_t generation = 0;
-  std::uint8_t* counts = nullptr;
-  int first_row = 0;
-  int pieces = 0;
-  alignas(64) std::atomic<std::uint64_t> claim{0};
-  alignas(64) std::atomic<int> pieces_done{0};
-};
-
+// The poster's pieces in row order, numbered from 0; a band is band_pieces of them. The threads
+// take the next piece below `allowed`, which reaches the end of the band kBandsInWork - 1 ahead of
+// the one being handed over; a band's buffer is reused for the band kBandsInWork further on only
+// once the band has been handed over.
 struct PosterThreads {
   const PosterWork& work;
   const ViewState view;
-  const int width;
+  const int width, per_row, band_rows, band_pieces;
+  const std::int64_t pieces;
   const std::function<bool()>& stopped;
-  BandInWork band;
+  std::array<std::vector<std::uint8_t>, kBandsInWork> buffers;
+
+  std::mutex mutex;
+  std::condition_variable more;  // `allowed` grew, or the threads are to end
+  std::condition_variable done;  // a band's last piece is in
+  bool stopping = false;         // guarded by mutex
+  alignas(64) std::atomic<std::int64_t> next{0};
+  alignas(64) std::atomic<std::int64_t> allowed{0};
+  // The pieces computed (or dropped) of the band in each buffer.
+  alignas(64) std::array<std::atomic<int>, kBandsInWork> done_in_band{};
   std::vector<std::thread> threads;
 
-  // The next piece of band `generation`, which has `pieces`; false when it has none left.
-  bool take_piece(std::uint64_t generation, int pieces, int& piece) {
-    std::uint64_t claim = band.claim.load(std::memory_order_relaxed);
+  int band_of(std::int64_t piece) const { return static_cast<int>(piece / band_pieces); }
+  int rows_of_band(int band) const { return std::min(band_rows, width - band * band_rows); }
+  int pieces_of_band(int band) const { return rows_of_band(band) * per_row; }
+  std::int64_t end_of_band(int band) const {
+    return std::min(pieces, static_cast<std::int64_t>(band + 1) * band_pieces);
+  }
+
+  // The next piece that may be taken; false when there is none yet.
+  bool take_piece(std::int64_t& piece) {
+    std::int64_t n = next.load(std::memory_order_relaxed);
     for (;;) {
-      if ((claim >> BandInWork::kPieceBits) != generation) return false;
-      const int next = static_cast<int>(claim & 0xFFFFFFFFu);
-      if (next >= pieces) return false;
-      if (band.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_relaxed)) {
-        piece = next;
+      // Acquire: the band whose buffer the piece goes to has been handed over before.
+      if (n >= allowed.load(std::memory_order_acquire)) return false;
+      if (next.compare_exchange_weak(n, n + 1, std::memory_order_relaxed)) {
+        piece = n;
         return true;
       }
     }
   }
 
-  // Computes the pieces of band `generation` that nobody has taken, until none is left.
-  void work_on_band(std::uint64_t generation, std::uint8_t* counts, int first_row, int pieces) {
+  void compute_piece(std::int64_t piece) {
+    const int band = band_of(piece);
+    const int in_band = static_cast<int>(piece - static_cast<std::int64_t>(band) * band_pieces);
+    const int row = in_band / per_row, column = in_band % per_row * kPieceColumns;
     const int margin = poster_margin(work.scale);
-    const int per_row = width / kPieceColumns;
-    int piece = 0;
-    while (take_piece(generation, pieces, piece)) {
-      const int row = piece / per_row, column = piece % per_row * kPieceColumns;
-      numeric::with_backend(work.arithmetic.backend, [&](auto b) {
-        return escape_counts_of_run<decltype(b)>(
-            view, PixelRun{column - margin, first_row + row - margin, 1, 0, kPieceColumns},
-            counts + static_cast<std::size_t>(row) * width + column, stopped, work.arithmetic.lanes);
-      });
-      // The counts are seen before the count of pieces done (release), by whoever reads it last.
-      if (band.pieces_done.fetch_add(1, std::memory_order_acq_rel) + 1 == pieces) {
-        const std::lock_guard lock(band.mutex);
-        band.done.notify_all();
-      }
+    std::uint8_t* const counts = buffers[static_cast<std::size_t>(band % kBandsInWork)].data() +
+                                 static_cast<std::size_t>(row) * width + column;
+    numeric::with_backend(work.arithmetic.backend, [&](auto b) {
+      return escape_counts_of_run<decltype(b)>(
+          view, PixelRun{column - margin, band * band_rows + row - margin, 1, 0, kPieceColumns}, counts,
+          stopped, work.arithmetic.lanes);
+    });
+    // The counts are seen before the count of pieces done (release), by whoever reads it last.
+    std::atomic<int>& done_here = done_in_band[static_cast<std::size_t>(band % kBandsInWork)];
+    if (done_here.fetch_add(1, std::memory_order_acq_rel) + 1 == pieces_of_band(band)) {
+      const std::lock_guard lock(mutex);
+      done.notify_all();
     }
   }
 
   void worker() {
     // The processor's arithmetic settings belong to each thread.
     numeric::load_arithmetic_settings();
-    std::uint64_t seen = 0;
-    std::unique_lock lock(band.mutex);
     for (;;) {
-      band.started.wait(lock, [&] { return band.stopping || band.generation != seen; });
-      if (band.stopping) return;
-      seen = band.generation;
-      std::uint8_t* const counts = band.counts;
-      const int first_row = band.first_row, pieces = band.pieces;
-      lock.unlock();
-      work_on_band(seen, counts, first_row, pieces);
-      lock.lock();
+      std::int64_t piece = 0;
+      if (take_piece(piece)) {
+        compute_piece(piece);
+        continue;
+      }
+      std::unique_lock lock(mutex);
+      more.wait(lock, [&] {
+        return stopping || next.load(std::memory_order_relaxed) < allowed.load(std::memory_order_relaxed);
+      });
+      if (stopping) return;
     }
   }
 
-  // Hands rows first_row.. to the threads; they are ready once finish_band returns.
-  void start_band(std::uint8_t* counts, int first_row, int rows) {
-    const std::lock_guard lock(band.mutex);
-    ++band.generation;
-    band.counts = counts;
-    band.first_row = first_row;
-    band.pieces = rows * (width / kPieceColumns);
-    band.pieces_done.store(0, std::memory_order_relaxed);
-    band.claim.store(band.generation << BandInWork::kPieceBits, std::memory_order_relaxed);
-    band.started.notify_all();
+  bool band_done(int band) const {
+    return done_in_band[static_cast<std::size_t>(band % kBandsInWork)].load(std::memory_order_acquire) ==
+           pieces_of_band(band);
   }
 
-  // This thread takes pieces too, then waits for those in other hands.
-  void finish_band() {
-    std::uint64_t generation = 0;
-    std::uint8_t* counts = nullptr;
-    int first_row = 0, pieces = 0;
-    {
-      const std::lock_guard lock(band.mutex);
-      generation = band.generation;
-      counts = band.counts;
-      first_row = band.first_row;
-      pieces = band.pieces;
-    }
-    work_on_band(generation, counts, first_row, pieces);
-    std::unique_lock lock(band.mutex);
-    band.done.wait(lock, [&] { return band.pieces_done.load(std::memory_order_acquire) == pieces; });
+  // This thread takes pieces too, of this band or the ones ahead, until the band is complete.
+  void finish_band(int band) {
+    std::int64_t piece = 0;
+    while (!band_done(band) && take_piece(piece)) compute_piece(piece);
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return band_done(band); });
+  }
+
+  // The band is handed over: its buffer takes the band kBandsInWork further on.
+  void release_band(int band) {
+    done_in_band[static_cast<std::size_t>(band % kBandsInWork)].store(0, std::memory_order_relaxed);
+    const std::lock_guard lock(mutex);
+    allowed.store(end_of_band(band + kBandsInWork), std::memory_order_release);
+    more.notify_all();
   }
 
   PosterThreads(const PosterWork& w, const std::function<bool()>& s)
-      : work(w), view(poster_view(w.place, w.scale)), width(poster_side(w.scale)), stopped(s) {
+      : work(w),
+        view(poster_view(w.place, w.scale)),
+        width(poster_side(w.scale)),
+        per_row(width / kPieceColumns),
+        band_rows(poster_band_rows(w.scale)),
+        band_pieces(band_rows * per_row),
+        pieces(static_cast<std::int64_t>(width) * per_row),
+        stopped(s) {
+    for (auto& buffer : buffers) buffer.resize(static_cast<std::size_t>(band_rows) * width);
+    allowed.store(end_of_band(kBandsInWork - 1), std::memory_order_relaxed);
     try {
       for (int i = 1; i < work.workers; ++i) threads.emplace_back([this] { worker(); });
     } catch (const std::system_error&) {
       // Fewer threads than asked for still share the work.
     }
   }
-  // Also when a fault unwinds: every thread leaves its piece and ends before the band's memory goes.
+  // Also when a fault unwinds: every thread leaves its piece and ends before the buffers go.
   ~PosterThreads() {
     {
-      const std::lock_guard lock(band.mutex);
-      band.stopping = true;
-      band.claim.store(0, std::memory_order_relaxed);
-      band.started.notify_all();
+      const std::lock_guard lock(mutex);
+      stopping = true;
+      allowed.store(0, std::memory_order_relaxed);
+      more.notify_all();
     }
     for (std::thread& thread : threads) thread.join();
   }
@@ -189,21 +198,17 @@ bool render_poster(const PosterWork& work, const std::function<bool(const Poster
                    const std::function<bool()>& stopped) {
   const numeric::ProcedureScope scope{numeric::CodeUnit::render_poster};
   numeric::at_site(1);
-  const int side = poster_side(work.scale), band_rows = poster_band_rows(work.scale);
-  // Before the threads, so that they have left them when the buffers go.
-  std::vector<std::uint8_t> buffers[2];
-  for (auto& buffer : buffers) buffer.resize(static_cast<std::size_t>(band_rows) * side);
   PosterThreads threads(work, stopped);
-  threads.start_band(buffers[0].data(), 0, std::min(band_rows, side));
-  threads.finish_band();
-  for (int first = 0, b = 0; first < side; first += band_rows, b ^= 1) {
+  const int side = threads.width;
+  for (int band = 0; band * threads.band_rows < side; ++band) {
+    threads.finish_band(band);
     if (stopped()) return false;
-    const int rows = std::min(band_rows, side - first), next = first + band_rows;
-    if (next < side) threads.start_band(buffers[b ^ 1].data(), next, std::min(band_rows, side - next));
-    const std::span<std::uint8_t> counts(buffers[b].data(), static_cast<std::size_t>(rows) * side);
+    const int rows = threads.rows_of_band(band), first = band * threads.band_rows;
+    const std::span<std::uint8_t> counts(threads.buffers[static_cast<std::size_t>(band % kBandsInWork)].data(),
+                                         static_cast<std::size_t>(rows) * side);
     raise_faults(work, threads.view, counts, first, side);
     if (!take_band(PosterBand{first, rows, side, counts})) return false;
-    if (next < side) threads.finish_band();
+    threads.release_band(band);
   }
   return !stopped();
 }
