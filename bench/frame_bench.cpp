@@ -53,7 +53,7 @@ int workers_of(const benchmark::State& state) {
 }
 
 // The arithmetic a benchmark measures: a backend, and for the software backend the form of its
-// lanes (the integer arithmetic itself, or the fused multiply-add lanes this processor has).
+// lanes (the integer arithmetic itself, or lanes this processor has).
 struct Measured {
   numeric::Backend backend;
   numeric::fma_lanes::LaneKind lanes;
@@ -126,15 +126,18 @@ void BM_PlainBinary64Loop(benchmark::State& state) {
 BENCHMARK(BM_PlainBinary64Loop)->Unit(benchmark::kMillisecond);
 
 // The arithmetic of the worst frames, by the name their benchmarks carry: software is the integer
-// arithmetic, lane the fused multiply-add lanes this processor has (left out where it has none).
+// arithmetic, lane the fastest lanes this processor has and split the fastest with split products
+// (each left out where it has none).
 const std::vector<std::pair<const char*, Measured>> kFrameBackends = [] {
   using numeric::fma_lanes::LaneKind;
   const LaneKind best = numeric::fma_lanes::best_lane_kind();
+  const LaneKind split = numeric::fma_lanes::best_split_lane_kind();
   std::vector<std::pair<const char*, Measured>> backends{
       {"native", {numeric::Backend::native, best}},
       {"software", {numeric::Backend::software, LaneKind::integer}},
   };
   if (best != LaneKind::integer) backends.push_back({"lane", {numeric::Backend::software, best}});
+  if (split != LaneKind::integer) backends.push_back({"split", {numeric::Backend::software, split}});
   return backends;
 }();
 

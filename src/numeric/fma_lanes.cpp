@@ -4,6 +4,8 @@
 #include "numeric/fma_lanes_kernel.h"
 #include "numeric/fma_lanes_neon.h"
 #include "numeric/fma_lanes_scalar_vector.h"
+#include "numeric/fma_lanes_simd128.h"
+#include "numeric/fma_lanes_sse2.h"
 
 namespace velmyr::numeric::fma_lanes {
 
@@ -11,6 +13,10 @@ namespace {
 
 Stops advance_scalar(Block& block, int stop, std::uint32_t active) {
   return Kernel<ScalarVector>::advance(block, stop, active);
+}
+
+Stops advance_split(Block& block, int stop, std::uint32_t active) {
+  return Kernel<SplitScalarVector>::advance(block, stop, active);
 }
 
 bool processor_has_avx2_and_fma() {
@@ -42,8 +48,33 @@ AdvanceBlock advance_of(LaneKind kind) {
 #else
       return nullptr;
 #endif
+    case LaneKind::split:
+      return advance_split;
+    case LaneKind::sse2:
+#if VELMYR_SSE2_LANES
+      return advance_sse2;
+#else
+      return nullptr;
+#endif
+    case LaneKind::simd128:
+#if defined(__EMSCRIPTEN__)
+      return simd128_advance();
+#else
+      return nullptr;
+#endif
   }
   return nullptr;
+}
+
+LaneKind best_split_lane_kind() {
+#if VELMYR_SSE2_LANES
+  return LaneKind::sse2;
+#elif defined(__EMSCRIPTEN__)
+  // Which WebAssembly program this is, with SIMD128 or without, is settled when it is linked.
+  return simd128_advance() != nullptr ? LaneKind::simd128 : LaneKind::split;
+#else
+  return LaneKind::integer;
+#endif
 }
 
 LaneKind best_lane_kind() {
@@ -55,7 +86,7 @@ LaneKind best_lane_kind() {
 #elif defined(__FP_FAST_FMA)
   return LaneKind::scalar;
 #else
-  return LaneKind::integer;
+  return best_split_lane_kind();
 #endif
 }
 
@@ -69,6 +100,12 @@ const char* name_of(LaneKind kind) {
       return "avx2";
     case LaneKind::neon:
       return "neon";
+    case LaneKind::split:
+      return "split";
+    case LaneKind::sse2:
+      return "sse2";
+    case LaneKind::simd128:
+      return "simd128";
   }
   return "?";
 }

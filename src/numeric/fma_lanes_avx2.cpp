@@ -16,6 +16,7 @@ struct Avx2Vector {
   using D = __m256d;
   using M = __m256d;  // read by each lane's sign bit
   static constexpr int kWidth = 4;
+  static constexpr bool kFused = true;
 
   static D set(double v) { return _mm256_set1_pd(v); }
   static D load(const double* p) { return _mm256_load_pd(p); }

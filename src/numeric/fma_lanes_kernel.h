@@ -1,9 +1,11 @@
 #pragma once
 
-// The orbit update of the working format on binary64 with fused multiply-adds, written once for any
-// vector of binary64 lanes V (the plain double with std::fma, AVX2, NEON). Included only by the
-// units that instantiate it; everything here has internal linkage, so that a unit compiled for wider
-// instructions never lends its copies to another unit.
+// The orbit update of the working format on binary64, written once for any vector of binary64 lanes
+// V: with fused multiply-adds (the plain double with std::fma, AVX2, NEON), or, where V has none
+// (V::kFused false: SSE2, WebAssembly SIMD128, the plain double without std::fma), with products
+// made exact by splitting. Included only by the units that instantiate it; everything here has
+// internal linkage, so that a unit compiled for wider instructions never lends its copies to another
+// unit.
 //
 // The values. A working value w (64-bit significand) is kept as a pair (h, l) of binary64 values with
 // h = round53(w) and l = w - h exactly; |l| <= ulp53(h) / 2. Let e(v) be the exponent of v, so
@@ -33,6 +35,18 @@
 // two_product(a, b) = (a b, fma(a, b, -a b)): exact when the product's error is representable,
 //   which holds for |a b| >= 2^-969 (the error is a multiple of 2^(e(a) + e(b) - 104)).
 //   2 z_re z_im is the product of 2 z_re and z_im: doubling is exact, and commutes with round64.
+// two_product without a fused multiply-add: Dekker's product on Veltkamp's split. split(a) with
+//   K = 2^27 + 1: t = K a, a_hi = t - (t - a), a_lo = a - a_hi; then a = a_hi + a_lo exactly, a_hi
+//   has at most 26 significant bits and a_lo at most 26 (its sign carries the 27th), provided K a
+//   does not overflow and nothing underflows: |a| <= 2^301 keeps K a below 2^329, and a_lo is a
+//   multiple of a's unit 2^(e(a) - 52) >= 2^-352. Each partial product a_x b_y has at most 52 bits:
+//   exact. The error is ((a_hi b_hi - p) + a_hi b_lo + a_lo b_hi) + a_lo b_lo, each step exact
+//   (Dekker's theorem, round to nearest in base 2) as long as no partial result underflows: they are
+//   multiples of 2^(e(a) + e(b) - 104) >= 2^-704, far above the bottom of binary64's normal range.
+//   A square's two middle terms are one product doubled: (x_hi x_hi - p) + 2 (x_hi x_lo) is the
+//   same exact value as the two steps that it replaces. The split of 2 z_re is twice z_re's (K
+//   scales with its operand, exactly, as long as nothing overflows), so each update splits z_re and
+//   z_im once.
 // A square never needs the halving: round53(x^2) = 2^e with x^2 < 2^e needs x within 2^-55 of
 //   2^(e/2) relative, and the binary64 values nearest 2^(e/2) lie 2^-53 away (e even) or, beside
 //   sqrt(2) 2^k, 2^-53.3 below and 2^-53.7 above (e odd).
@@ -52,12 +66,14 @@
 //   sum of signed zeros, which binary64's product and sum give exactly with the working format's
 //   signs (the sum of two zeros is -0 only when both are).
 //
-// The escape test. s = fma(z_re, z_re, z_im z_im) lies within 2^-51 s of z_re^2 + z_im^2, and the
-//   product sum of escape_bound.h within 2^-62 of it; so |s - 4| > 2^-44 decides the test as that
-//   sum does outside its window; the rest falls back. (s - 4 is exact for s in [2, 8].)
+// The escape test. s = fma(z_re, z_re, z_im z_im) lies within 2^-51 s of z_re^2 + z_im^2, and so
+//   does s = z_re z_re + z_im z_im without one (three roundings: within 2^-52 (1 + 2^-52) s); the
+//   product sum of escape_bound.h lies within 2^-62 of it; so |s - 4| > 2^-44 decides the test as
+//   that sum does outside its window; the rest falls back. (s - 4 is exact for s in [2, 8].)
 //
-// Masks. V's masks are read by their sign bit alone (select, bits); the sign-differs test is the
-// exclusive or of the two values.
+// Masks. V's masks are read by their sign bit alone (select, bits) where V selects by sign bits
+// (AVX2), and the sign-differs test is then the exclusive or of the two values; elsewhere they are
+// whole lanes of ones or zeros, and that test spreads the exclusive or's sign bit over its lane.
 
 #include <cstdint>
 
@@ -78,6 +94,8 @@ enum class PlantedFault : int {
   no_escape_margin,                 // the escape test decided by s alone, also next to 4
   no_working_rounding,              // round64 leaves the pair as it is: stores round once
   real_axis_by_pairs,               // the real axis's signed zeros through the pairs
+  splitter_too_small,               // K = 2^26 + 1: a high part of 27 bits, whose square rounds
+  split_low_product_dropped,        // Dekker's product without its a_lo b_lo term
 };
 
 template <class V, PlantedFault kFault = PlantedFault::none>
@@ -119,9 +137,64 @@ struct Kernel {
     return {s, V::add(V::sub(a, V::sub(s, bb)), V::sub(b, bb))};
   }
 
-  [[gnu::always_inline]] static D product_error(D a, D b, D p) {
+  // A factor as its exact product needs it: the value itself for a fused multiply-subtract, its
+  // Veltkamp split otherwise.
+  struct Factor {
+    D v, hi, lo;
+  };
+  static constexpr double kSplitter = 0x1p27 + 1.0;
+
+  [[gnu::always_inline]] static Factor factor(D a) {
+    if constexpr (V::kFused) {
+      return {a, a, a};
+    } else {
+      const D t = V::mul(a, V::set(kFault == PlantedFault::splitter_too_small ? 0x1p26 + 1.0 : kSplitter));
+      const D hi = V::sub(t, V::sub(t, a));
+      return {a, hi, V::sub(a, hi)};
+    }
+  }
+  // 2a, from a's factor: each part doubled.
+  [[gnu::always_inline]] static Factor doubled(const Factor& a) {
+    if constexpr (V::kFused) {
+      const D v = V::add(a.v, a.v);
+      return {v, v, v};
+    } else {
+      return {V::add(a.v, a.v), V::add(a.hi, a.hi), V::add(a.lo, a.lo)};
+    }
+  }
+
+  // a b - p exactly, for p = round53(a b).
+  [[gnu::always_inline]] static D product_error(const Factor& a, const Factor& b, D p) {
     if constexpr (kFault == PlantedFault::product_error_dropped) return V::set(0.0);
-    return V::fms(a, b, p);
+    if constexpr (V::kFused) {
+      return V::fms(a.v, b.v, p);
+    } else {
+      const D t1 = V::sub(V::mul(a.hi, b.hi), p);
+      const D t2 = V::add(t1, V::mul(a.hi, b.lo));
+      const D t3 = V::add(t2, V::mul(a.lo, b.hi));
+      if constexpr (kFault == PlantedFault::split_low_product_dropped) return t3;
+      return V::add(t3, V::mul(a.lo, b.lo));
+    }
+  }
+  // a a - p exactly, for p = round53(a a).
+  [[gnu::always_inline]] static D square_error(const Factor& a, D p) {
+    if constexpr (kFault == PlantedFault::product_error_dropped) return V::set(0.0);
+    if constexpr (V::kFused) {
+      return V::fms(a.v, a.v, p);
+    } else {
+      const D middle = V::mul(a.hi, a.lo);
+      const D t = V::add(V::sub(V::mul(a.hi, a.hi), p), V::add(middle, middle));
+      if constexpr (kFault == PlantedFault::split_low_product_dropped) return t;
+      return V::add(t, V::mul(a.lo, a.lo));
+    }
+  }
+  // x x + y y, rounded as the escape test's margin allows.
+  [[gnu::always_inline]] static D sum_of_squares(D x, D y) {
+    if constexpr (V::kFused) {
+      return V::fma(x, x, V::mul(y, y));
+    } else {
+      return V::add(V::mul(x, x), V::mul(y, y));
+    }
   }
 
   // a - b for working values.
@@ -163,13 +236,13 @@ struct Kernel {
   [[gnu::always_inline]] static Update update(D x, D y, const Point& c) {
     const M real_axis = V::and_(V::eq(y, V::set(0.0)), c.c_im_zero);
 
+    const Factor fx = factor(x), fy = factor(y), fx2 = doubled(fx);
     const D xx_h = V::mul(x, x);
-    const Pair xx = round64_of_square(xx_h, product_error(x, x, xx_h));
+    const Pair xx = round64_of_square(xx_h, square_error(fx, xx_h));
     const D yy_h = V::mul(y, y);
-    const Pair yy = round64_of_square(yy_h, product_error(y, y, yy_h));
-    const D x2 = V::add(x, x);
-    const D xy_h = V::mul(x2, y);
-    const Pair xy2 = round64(xy_h, product_error(x2, y, xy_h));
+    const Pair yy = round64_of_square(yy_h, square_error(fy, yy_h));
+    const D xy_h = V::mul(fx2.v, y);
+    const Pair xy2 = round64(xy_h, product_error(fx2, fy, xy_h));
 
     const Pair difference = difference64(xx, yy);
     const Pair re = sum64(difference, c.c_re);
@@ -186,7 +259,7 @@ struct Kernel {
     exact = V::and_(exact, V::le(V::set(kOperandMin), V::abs(stored_re)));
     exact = V::and_(exact, V::or_(real_axis, V::le(V::set(kOperandMin), V::abs(stored_im))));
 
-    const D s = V::fma(stored_re, stored_re, V::mul(stored_im, stored_im));
+    const D s = sum_of_squares(stored_re, stored_im);
     if constexpr (kFault != PlantedFault::no_escape_margin) {
       exact = V::and_(exact, V::lt(V::set(kEscapeMargin), V::abs(V::sub(s, V::set(4.0)))));
     }

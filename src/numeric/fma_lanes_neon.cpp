@@ -15,6 +15,7 @@ struct NeonVector {
   using D = float64x2_t;
   using M = uint64x2_t;  // all ones or all zeros in each lane
   static constexpr int kWidth = 2;
+  static constexpr bool kFused = true;
 
   static D set(double v) { return vdupq_n_f64(v); }
   static D load(const double* p) { return vld1q_f64(p); }

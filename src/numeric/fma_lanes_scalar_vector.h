@@ -14,6 +14,7 @@ struct ScalarVector {
   using D = double;
   using M = bool;
   static constexpr int kWidth = 1;
+  static constexpr bool kFused = true;
 
   static D set(double v) { return v; }
   static D load(const double* p) { return *p; }
@@ -42,6 +43,11 @@ struct ScalarVector {
   static M none() { return false; }
   static D select(M m, D a, D b) { return m ? a : b; }
   static std::uint32_t bits(M m) { return m ? 1u : 0u; }
+};
+
+// One binary64 lane without a fused multiply-add: products made exact by splitting.
+struct SplitScalarVector : ScalarVector {
+  static constexpr bool kFused = false;
 };
 
 }  // namespace

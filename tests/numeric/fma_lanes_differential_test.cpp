@@ -1,7 +1,7 @@
-// The fused multiply-add lanes against the integer arithmetic, the x87 (where the host has it) and
-// GNU MPFR: one orbit update and its escape test at a time, on generated orbits and on cases built
-// at each edge the lanes' exactness argument has; then whole frames. A rounding fault planted in
-// the lanes must be found by the same comparison. VELMYR_FMA_LANES_CASES sets the number of
+// The lanes, with fused multiply-adds and with split products, against the integer arithmetic, the
+// x87 (where the host has it) and GNU MPFR: one orbit update and its escape test at a time, on
+// generated orbits and on cases built at each edge the lanes' exactness argument has; then whole
+// frames. A rounding fault planted in the lanes must be found by the same comparison. VELMYR_FMA_LANES_CASES sets the number of
 // generated cases of each kind, VELMYR_FMA_LANES_FRAMES a number of frames more (the long run by
 // hand: billions of updates in all).
 
@@ -337,10 +337,19 @@ class CaseSource {
 // The forms of the lanes this host can run.
 std::vector<LaneKind> lanes_on_this_host() {
   std::vector<LaneKind> kinds;
-  for (LaneKind kind : {LaneKind::scalar, LaneKind::avx2, LaneKind::neon}) {
+  for (LaneKind kind : {LaneKind::scalar, LaneKind::avx2, LaneKind::neon, LaneKind::split, LaneKind::sse2,
+                        LaneKind::simd128}) {
     if (advance_of(kind) != nullptr) kinds.push_back(kind);
   }
   return kinds;
+}
+
+// The plain binary64 form of the same family: the forms with split products round their escape
+// test's sum of squares once more than those with fused multiply-adds, so next to the escape
+// margin the two families may fall back on different cases.
+LaneKind plain_form_of(LaneKind kind) {
+  return kind == LaneKind::split || kind == LaneKind::sse2 || kind == LaneKind::simd128 ? LaneKind::split
+                                                                                         : LaneKind::scalar;
 }
 
 // Compares every case a lane computed with the integer arithmetic, the x87 and (every
@@ -407,19 +416,43 @@ TEST_F(FmaLanes, EveryUpdateTheLanesMakeIsTheIntegerArithmetics) {
   }
 }
 
-// Each form gives every case the same answer, computed or not.
+// Each form gives every case the same answer, computed or not, as the plain form of its family.
 TEST_F(FmaLanes, EveryFormFallsBackOnTheSameCases) {
   const std::vector<Case> cases = CaseSource(0xF3A2).all(cases_of_each_kind() / 4);
   const std::vector<LaneResult> scalar = run_lanes(advance_of(LaneKind::scalar), cases);
+  const std::vector<LaneResult> split = run_lanes(advance_of(LaneKind::split), cases);
   for (LaneKind kind : lanes_on_this_host()) {
+    const std::vector<LaneResult>& plain = plain_form_of(kind) == LaneKind::split ? split : scalar;
     const std::vector<LaneResult> lanes = run_lanes(advance_of(kind), cases);
     long differences = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
       differences +=
-          lanes[i].exact != scalar[i].exact || (lanes[i].exact && lanes[i].result != scalar[i].result);
+          lanes[i].exact != plain[i].exact || (lanes[i].exact && lanes[i].result != plain[i].result);
     }
     EXPECT_EQ(differences, 0) << name_of(kind);
   }
+}
+
+// The two families fall back on nearly the same cases: only escape tests next to the margin may
+// part them.
+TEST_F(FmaLanes, SplitProductsFallBackWhereFusedOnesDo) {
+  const std::vector<Case> cases = CaseSource(0xF3A5).all(cases_of_each_kind() / 4);
+  const std::vector<LaneResult> fused = run_lanes(advance_of(LaneKind::scalar), cases);
+  const std::vector<LaneResult> split = run_lanes(advance_of(LaneKind::split), cases);
+  long parted = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (fused[i].exact == split[i].exact) {
+      if (fused[i].exact) {
+        EXPECT_EQ(fused[i].result, split[i].result) << text(cases[i]);
+      }
+      continue;
+    }
+    ++parted;
+    const Result r = update_with<SoftArithmetic>(cases[i]);
+    const double re = std::bit_cast<double>(r.re), im = std::bit_cast<double>(r.im);
+    EXPECT_LT(std::fabs(re * re + im * im - 4.0), 0x1p-43) << text(cases[i]);
+  }
+  EXPECT_LT(parted, static_cast<long>(cases.size()) / 1000);
 }
 
 // The cases the argument leaves out fall back: the operand range's outside, zeros off the real
@@ -496,6 +529,12 @@ TEST_F(FmaLanes, EachPlantedFaultIsFound) {
       {"no escape margin", Kernel<ScalarVector, PlantedFault::no_escape_margin>::advance},
       {"no working rounding", Kernel<ScalarVector, PlantedFault::no_working_rounding>::advance},
       {"real axis by pairs", Kernel<ScalarVector, PlantedFault::real_axis_by_pairs>::advance},
+      {"split: product error dropped", Kernel<SplitScalarVector, PlantedFault::product_error_dropped>::advance},
+      {"split: splitter too small", Kernel<SplitScalarVector, PlantedFault::splitter_too_small>::advance},
+      {"split: low product dropped",
+       Kernel<SplitScalarVector, PlantedFault::split_low_product_dropped>::advance},
+      {"split: ties away from even", Kernel<SplitScalarVector, PlantedFault::ties_away_from_even>::advance},
+      {"split: no escape margin", Kernel<SplitScalarVector, PlantedFault::no_escape_margin>::advance},
   };
   for (const Row& row : rows) {
     const Comparison c = compare(cases, run_lanes(row.advance, cases), row.fault, false, 1);
