@@ -55,8 +55,13 @@
 //   (sh, sl) = two_sum(ah, bh) is exact. al and bl are multiples of their units, at least
 //   2^(min(e) - 64), and at most 2^(max(e) - 53), so al + bl needs at most 34 + 12 bits: exact.
 //   sl is a multiple of 2^(min(e) - 52) of at most 2^(max(e) - 52), so f = sl + (al + bl), below
-//   2^(max(e) - 51), needs at most 34 + 13 bits: exact. x = sh + f exactly, and two_sum(sh, f) =
-//   (round53(x), x - round53(x)). The gap test |b| >= 2^-33 |a| (both ways) keeps the gap <= 34.
+//   2^(max(e) - 51), needs at most 34 + 13 bits: exact. x = sh + f exactly, and fast_two_sum(sh,
+//   f) = (round53(x), x - round53(x)), since sh = 0 or e(f) <= e(sh), which that sum needs: either
+//   ah and bh cancel within a factor of 2 (Sterbenz: sh = ah + bh, sl = 0, and a nonzero sh is a
+//   multiple of m, the smaller of ulp53(ah) and ulp53(bh), while |f| <= ulp53(ah) / 2 +
+//   ulp53(bh) / 2 <= 1.5 m < 2^(e(sh) + 1)), or |sh| >= max(|ah|, |bh|) / 2, so both ulp53s are at
+//   most 2 ulp53(sh) and |f| <= 2.5 ulp53(sh) < |sh|. The gap test |b| >= 2^-33 |a| (both ways)
+//   keeps the gap <= 34.
 // sum of a working value and a binary64 c: the same with bh = c, bl = 0 (c's unit is
 //   2^(e(c) - 52)); with |e(ah) - e(c)| <= 34 the same counts hold.
 // The store of a working value (h, l'): round53(h + l'), which binary64's add is, for a normal result.
@@ -130,6 +135,11 @@ struct Kernel {
     return {h, V::sub(V::add(l, c), c)};
   }
 
+  // a + b and its error, for a = 0 or e(b) <= e(a).
+  [[gnu::always_inline]] static Pair fast_two_sum(D a, D b) {
+    const D s = V::add(a, b);
+    return {s, V::add(V::sub(a, s), b)};
+  }
   [[gnu::always_inline]] static Pair two_sum(D a, D b) {
     const D s = V::add(a, b);
     if constexpr (kFault == PlantedFault::fast_two_sum) return {s, V::sub(b, V::sub(s, a))};
@@ -153,15 +163,6 @@ struct Kernel {
       return {a, hi, V::sub(a, hi)};
     }
   }
-  // 2a, from a's factor: each part doubled.
-  [[gnu::always_inline]] static Factor doubled(const Factor& a) {
-    if constexpr (V::kFused) {
-      const D v = V::add(a.v, a.v);
-      return {v, v, v};
-    } else {
-      return {V::add(a.v, a.v), V::add(a.hi, a.hi), V::add(a.lo, a.lo)};
-    }
-  }
 
   // a b - p exactly, for p = round53(a b).
   [[gnu::always_inline]] static D product_error(const Factor& a, const Factor& b, D p) {
@@ -182,8 +183,8 @@ struct Kernel {
     if constexpr (V::kFused) {
       return V::fms(a.v, a.v, p);
     } else {
-      const D middle = V::mul(a.hi, a.lo);
-      const D t = V::add(V::sub(V::mul(a.hi, a.hi), p), V::add(middle, middle));
+      // Doubled by a product, which leaves the adds to the rest.
+      const D t = V::add(V::sub(V::mul(a.hi, a.hi), p), V::mul(V::mul(a.hi, a.lo), V::set(2.0)));
       if constexpr (kFault == PlantedFault::split_low_product_dropped) return t;
       return V::add(t, V::mul(a.lo, a.lo));
     }
@@ -201,13 +202,13 @@ struct Kernel {
   [[gnu::always_inline]] static Pair difference64(Pair a, Pair b) {
     const Pair s = two_sum(a.h, V::neg(b.h));
     if constexpr (kFault == PlantedFault::low_parts_dropped) return round64(s.h, s.l);
-    const Pair x = two_sum(s.h, V::add(s.l, V::sub(a.l, b.l)));
+    const Pair x = fast_two_sum(s.h, V::add(s.l, V::sub(a.l, b.l)));
     return round64(x.h, x.l);
   }
   // a + c for a working value and a binary64 value.
   [[gnu::always_inline]] static Pair sum64(Pair a, D c) {
     const Pair s = two_sum(a.h, c);
-    const Pair x = two_sum(s.h, V::add(s.l, a.l));
+    const Pair x = fast_two_sum(s.h, V::add(s.l, a.l));
     return round64(x.h, x.l);
   }
 
@@ -236,13 +237,25 @@ struct Kernel {
   [[gnu::always_inline]] static Update update(D x, D y, const Point& c) {
     const M real_axis = V::and_(V::eq(y, V::set(0.0)), c.c_im_zero);
 
-    const Factor fx = factor(x), fy = factor(y), fx2 = doubled(fx);
+    const Factor fx = factor(x), fy = factor(y);
     const D xx_h = V::mul(x, x);
     const Pair xx = round64_of_square(xx_h, square_error(fx, xx_h));
     const D yy_h = V::mul(y, y);
     const Pair yy = round64_of_square(yy_h, square_error(fy, yy_h));
-    const D xy_h = V::mul(fx2.v, y);
-    const Pair xy2 = round64(xy_h, product_error(fx2, fy, xy_h));
+    D xy_h;
+    Pair xy2;
+    if constexpr (V::kFused) {
+      const Factor fx2 = factor(V::add(x, x));
+      xy_h = V::mul(fx2.v, y);
+      xy2 = round64(xy_h, product_error(fx2, fy, xy_h));
+    } else {
+      // z_re z_im's pair, doubled: by products, exact, and after round64, with which doubling commutes.
+      const D p = V::mul(x, y);
+      const Pair xy = round64(p, product_error(fx, fy, p));
+      const D two = V::set(2.0);
+      xy_h = V::mul(p, two);
+      xy2 = {V::mul(xy.h, two), V::mul(xy.l, two)};
+    }
 
     const Pair difference = difference64(xx, yy);
     const Pair re = sum64(difference, c.c_re);
