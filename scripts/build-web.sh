@@ -11,10 +11,10 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 site=build/web
-targets=(velmyr_web)
+targets=(velmyr_web velmyr_web_simd)
 for arg in "$@"; do
   case "$arg" in
-    --bench) targets+=(velmyr_web_frame_bench) ;;
+    --bench) targets+=(velmyr_web_frame_bench velmyr_web_frame_bench_simd) ;;
     *) site=$arg ;;
   esac
 done

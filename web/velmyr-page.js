@@ -6,9 +6,10 @@
 // The program runs on the browser's thread and hands it its turn (Asyncify), in both of its builds:
 // velmyr-threads.js computes a full picture ahead on Web Workers (the render pool, on shared
 // memory), which needs a cross-origin isolated page; velmyr.js, for any other page, computes on the
-// browser's thread alone. Both give the same pixels. startPage() loads the one the page can run and
-// says which in the help line. Module.velmyrWorkers is how many Web Workers the threaded program
-// makes before it starts.
+// browser's thread alone. Each is there twice, with WebAssembly SIMD128 and without
+// (velmyr-simd.js). All give the same pixels. startPage() loads the one the page can run and says in
+// the help line whether it has threads. Module.velmyrWorkers is how many Web Workers the threaded
+// program makes before it starts.
 import {ProgramBridge} from './velmyr-bridge.js';
 import {PageHistory} from './velmyr-history.js';
 import {KeysHelp} from './velmyr-help.js';
@@ -18,6 +19,7 @@ import {captureKeys, makeKeyButtons} from './velmyr-keys.js';
 import {PagePlaces} from './velmyr-places.js';
 import {attachPointer} from './velmyr-pointer.js';
 import {PageScreen} from './velmyr-screen.js';
+import {programScript} from './velmyr-simd.js';
 import {ViewStatus} from './velmyr-status.js';
 
 // The most render workers a page makes, however many cores the browser reports: a worker costs a
@@ -200,7 +202,7 @@ export function startPage(doc) {
   return new Promise((resolve) => {
     // The program is Emscripten's script, which defines createVelmyr; it is no module.
     const script = doc.createElement('script');
-    script.src = workers > 0 ? 'velmyr-threads.js' : 'velmyr.js';
+    script.src = programScript(global, workers > 0);
     script.onload = () => {
       page.startRun();
       resolve(page);

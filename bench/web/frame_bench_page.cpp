@@ -3,7 +3,8 @@
 // browser its turn as in a run. The page reads the times from window.velmyrFrameBench. On a cross-origin
 // isolated page the workers are the browser's thread and the render pool's threads, as many in all as
 // ?VELMYR_THREADS= says (all the page makes when it is not given); otherwise everything runs on the
-// browser's thread.
+// browser's thread. ?VELMYR_LANES=off computes every orbit update with the integer arithmetic; the
+// page reports which lanes it measured.
 
 #include <emscripten.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "explorer/render_pool.h"
+#include "explorer/lane_setting.h"
 #include "explorer/renderers.h"
 #include "explorer/run.h"
 #include "explorer/thread_setting.h"
@@ -19,6 +21,8 @@
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/web_console.h"
 #include "frontend/web/web_display.h"
+#include "numeric/fma_lanes.h"
+#include "numeric/numeric_run.h"
 #include "screen/front_end.h"
 #include "screen/indexed_screen.h"
 
@@ -31,9 +35,10 @@ EM_JS(void, report_frame, (int frame, double ms), {
   const bench = window.velmyrFrameBench = window.velmyrFrameBench || {framesMs: [], done: false};
   bench.framesMs[frame] = ms;
 });
-EM_JS(void, report_done, (int workers), {
+EM_JS(void, report_done, (int workers, const char* lanes), {
   const bench = window.velmyrFrameBench;
   bench.workers = workers;
+  bench.lanes = UTF8ToString(lanes);
   bench.bestMs = Math.min.apply(null, bench.framesMs);
   bench.done = true;
 });
@@ -50,6 +55,7 @@ int main() {
   display.open(why_not);
   screen::set_screen_mode(13);
   explorer::apply_thread_setting();
+  explorer::apply_lane_setting();
   explorer::ViewState& v = explorer::view_state();
   v.centre_re = -0.2;
   v.centre_im = 0.0;
@@ -60,6 +66,7 @@ int main() {
     explorer::render_frame();
     report_frame(frame, frontend::web::page_now_ms() - start_ms);
   }
-  report_done(explorer::render_workers() > 1 ? explorer::start_render_workers() + 1 : 1);
+  report_done(explorer::render_workers() > 1 ? explorer::start_render_workers() + 1 : 1,
+              numeric::fma_lanes::name_of(numeric::arithmetic_state().lanes));
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "explorer/renderers.h"
 #include "explorer/run.h"
 #include "explorer/status_panel.h"
+#include "explorer/lane_setting.h"
 #include "explorer/thread_setting.h"
 #include "explorer/view_state.h"
 #include "explorer/zoom_commands.h"
@@ -126,6 +127,7 @@ int run_program(Run& run) {
   return screen::run_until_end([] {
     screen::start_run();
     apply_thread_setting();
+    apply_lane_setting();
     run_explorer();
   });
 }

@@ -14,7 +14,7 @@ namespace {
 
 struct Avx2Vector {
   using D = __m256d;
-  using M = __m256d;  // read by each lane's sign bit
+  using M = __m256d;  // all ones or all zeros in each lane
   static constexpr int kWidth = 4;
   static constexpr bool kFused = true;
 
@@ -36,7 +36,14 @@ struct Avx2Vector {
   static M eq(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
   static M le(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
   static M lt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
-  static M sign_differs(D a, D b) { return _mm256_xor_pd(a, b); }
+  // a nonzero with the other sign than b's: a with b's sign taken away, below zero.
+  static M other_sign(D a, D b) {
+    return _mm256_cmp_pd(_mm256_xor_pd(a, _mm256_and_pd(b, _mm256_set1_pd(-0.0))), _mm256_setzero_pd(), _CMP_LT_OQ);
+  }
+  // v's neighbour toward zero where m holds (all ones, -1 as an integer), for a nonzero finite v.
+  static D toward_zero(D v, M m) {
+    return _mm256_castsi256_pd(_mm256_add_epi64(_mm256_castpd_si256(v), _mm256_castpd_si256(m)));
+  }
   static M not_(M a) { return _mm256_xor_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); }
   static M and_(M a, M b) { return _mm256_and_pd(a, b); }
   static M or_(M a, M b) { return _mm256_or_pd(a, b); }

@@ -23,8 +23,11 @@
 //
 // round64(h, l) for an exact pair (h = round53(x), l = x - h, h normal): the working rounding of x.
 //   x lies in h's binade, unit u, unless h is a power of two and l has the other sign: then x lies
-//   just below 2^e(h), unit u / 2. Let q be that unit and C = 1.5 x 2^52 q (2^e(h) x 1.5 x 2^-11,
-//   halved). |l| <= 2^-53 |h| <= 2^51 q, so l + C lies in [2^52 q, 2^53 q), where binary64's unit is
+//   just below 2^e(h), unit u / 2. Either way x lies in the binade of h', h's binary64 neighbour
+//   toward zero where l is nonzero and of the other sign, h itself otherwise (the neighbour of a
+//   power of two lies in the binade below; any other h shares its neighbour's). Let q be that unit
+//   and C = 1.5 x 2^52 q = 2^e(h') x 1.5 x 2^-11. |l| <= 2^-53 |h| <= 2^51 q, so l + C lies in
+//   [2^52 q, 2^53 q), where binary64's unit is
 //   q: l + C rounds l to a multiple of q, to nearest, ties to the even multiple of q, since C / q is
 //   even; (l + C) - C is then exact (Sterbenz). h is a multiple of 2^11 q (an even one), so the
 //   parity of the significand of h + l' is that of l' / q: ties to even as the working format.
@@ -76,9 +79,8 @@
 //   product sum of escape_bound.h lies within 2^-62 of it; so |s - 4| > 2^-44 decides the test as
 //   that sum does outside its window; the rest falls back. (s - 4 is exact for s in [2, 8].)
 //
-// Masks. V's masks are read by their sign bit alone (select, bits) where V selects by sign bits
-// (AVX2), and the sign-differs test is then the exclusive or of the two values; elsewhere they are
-// whole lanes of ones or zeros, and that test spreads the exclusive or's sign bit over its lane.
+// Masks. V's masks are whole lanes of ones or zeros (the plain double's are bools); select and bits
+// may read them by their sign bit alone.
 
 #include <cstdint>
 
@@ -122,10 +124,11 @@ struct Kernel {
   // round64 of a pair whose h may be a power of two with l of the other sign.
   [[gnu::always_inline]] static Pair round64(D h, D l) {
     if constexpr (kFault == PlantedFault::no_working_rounding) return {h, l};
-    const D scale = V::exponent_scale(h);  // 2^e(h); 0 for h = 0, when l is 0 too
-    M halve = V::and_(V::eq(V::abs(h), scale), V::sign_differs(h, l));
-    if constexpr (kFault == PlantedFault::no_halving_below_a_power_of_two) halve = V::none();
-    const D c = V::mul(scale, V::select(halve, V::set(kCOdd / 2), V::set(kCOdd)));
+    M below = V::other_sign(l, h);
+    if constexpr (kFault == PlantedFault::no_halving_below_a_power_of_two) below = V::none();
+    // 2^e(h'); 0 for h = 0, when l is 0 too.
+    const D scale = V::exponent_scale(V::toward_zero(h, below));
+    const D c = V::mul(scale, V::set(kCOdd));
     return {h, V::sub(V::add(l, c), c)};
   }
   // round64 of a square's pair, which never needs the halving.

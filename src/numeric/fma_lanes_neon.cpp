@@ -35,10 +35,14 @@ struct NeonVector {
   static M eq(D a, D b) { return vceqq_f64(a, b); }
   static M le(D a, D b) { return vcleq_f64(a, b); }
   static M lt(D a, D b) { return vcltq_f64(a, b); }
-  // All ones where the sign bits differ: the exclusive or's sign bit, spread by an arithmetic shift.
-  static M sign_differs(D a, D b) {
-    const uint64x2_t x = veorq_u64(vreinterpretq_u64_f64(a), vreinterpretq_u64_f64(b));
-    return vreinterpretq_u64_s64(vshrq_n_s64(vreinterpretq_s64_u64(x), 63));
+  // a nonzero with the other sign than b's: a with b's sign taken away, below zero.
+  static M other_sign(D a, D b) {
+    const uint64x2_t sign_of_b = vandq_u64(vreinterpretq_u64_f64(b), vdupq_n_u64(0x8000000000000000u));
+    return vcltzq_f64(vreinterpretq_f64_u64(veorq_u64(vreinterpretq_u64_f64(a), sign_of_b)));
+  }
+  // v's neighbour toward zero where m holds (all ones, -1 as an integer), for a nonzero finite v.
+  static D toward_zero(D v, M m) {
+    return vreinterpretq_f64_u64(vaddq_u64(vreinterpretq_u64_f64(v), m));
   }
   static M not_(M a) { return vreinterpretq_u64_u32(vmvnq_u32(vreinterpretq_u32_u64(a))); }
   static M and_(M a, M b) { return vandq_u64(a, b); }

@@ -35,7 +35,12 @@ struct ScalarVector {
   static M eq(D a, D b) { return a == b; }
   static M le(D a, D b) { return a <= b; }
   static M lt(D a, D b) { return a < b; }
-  static M sign_differs(D a, D b) { return std::signbit(a) != std::signbit(b); }
+  // a nonzero with the other sign than b's.
+  static M other_sign(D a, D b) { return a != 0.0 && std::signbit(a) != std::signbit(b); }
+  // v's neighbour toward zero where m holds, for a nonzero finite v.
+  static D toward_zero(D v, M m) {
+    return numeric::bit_cast<double>(numeric::bit_cast<std::uint64_t>(v) - (m ? 1u : 0u));
+  }
   static M not_(M a) { return !a; }
   static M and_(M a, M b) { return a & b; }
   static M or_(M a, M b) { return a | b; }

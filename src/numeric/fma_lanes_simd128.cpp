@@ -36,8 +36,12 @@ struct Simd128Vector {
   static M eq(D a, D b) { return wasm_f64x2_eq(a, b); }
   static M le(D a, D b) { return wasm_f64x2_le(a, b); }
   static M lt(D a, D b) { return wasm_f64x2_lt(a, b); }
-  // All ones where the sign bits differ: the exclusive or's sign bit, spread by an arithmetic shift.
-  static M sign_differs(D a, D b) { return wasm_i64x2_shr(wasm_v128_xor(a, b), 63); }
+  // a nonzero with the other sign than b's: a with b's sign taken away, below zero.
+  static M other_sign(D a, D b) {
+    return wasm_f64x2_lt(wasm_v128_xor(a, wasm_v128_and(b, wasm_f64x2_splat(-0.0))), wasm_f64x2_splat(0.0));
+  }
+  // v's neighbour toward zero where m holds (all ones, -1 as an integer), for a nonzero finite v.
+  static D toward_zero(D v, M m) { return wasm_i64x2_add(v, m); }
   static M not_(M a) { return wasm_v128_not(a); }
   static M and_(M a, M b) { return wasm_v128_and(a, b); }
   static M or_(M a, M b) { return wasm_v128_or(a, b); }

@@ -13,7 +13,7 @@ namespace {
 
 struct Sse2Vector {
   using D = __m128d;
-  using M = __m128d;  // all ones or all zeros in each lane: SSE2 selects by whole masks
+  using M = __m128d;  // all ones or all zeros in each lane
   static constexpr int kWidth = 2;
   static constexpr bool kFused = false;
 
@@ -32,11 +32,13 @@ struct Sse2Vector {
   static M eq(D a, D b) { return _mm_cmpeq_pd(a, b); }
   static M le(D a, D b) { return _mm_cmple_pd(a, b); }
   static M lt(D a, D b) { return _mm_cmplt_pd(a, b); }
-  // The sign bit of a ^ b spread over its lane: each 32-bit half's sign shifted in, the high
-  // half's copied to both.
-  static M sign_differs(D a, D b) {
-    const __m128i sign = _mm_srai_epi32(_mm_castpd_si128(_mm_xor_pd(a, b)), 31);
-    return _mm_castsi128_pd(_mm_shuffle_epi32(sign, _MM_SHUFFLE(3, 3, 1, 1)));
+  // a nonzero with the other sign than b's: a with b's sign taken away, below zero.
+  static M other_sign(D a, D b) {
+    return _mm_cmplt_pd(_mm_xor_pd(a, _mm_and_pd(b, _mm_set1_pd(-0.0))), _mm_setzero_pd());
+  }
+  // v's neighbour toward zero where m holds (all ones, -1 as an integer), for a nonzero finite v.
+  static D toward_zero(D v, M m) {
+    return _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(v), _mm_castpd_si128(m)));
   }
   static M not_(M a) { return _mm_xor_pd(a, _mm_castsi128_pd(_mm_set1_epi32(-1))); }
   static M and_(M a, M b) { return _mm_and_pd(a, b); }
