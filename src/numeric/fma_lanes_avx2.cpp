@@ -28,7 +28,6 @@ struct Avx2Vector {
   static D fms(D a, D b, D c) { return _mm256_fmsub_pd(a, b, c); }
   static D max(D a, D b) { return _mm256_max_pd(a, b); }
   static D min(D a, D b) { return _mm256_min_pd(a, b); }
-  static D neg(D a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
   static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
   static D exponent_scale(D v) {
     return _mm256_and_pd(v, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));

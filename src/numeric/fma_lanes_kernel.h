@@ -149,6 +149,13 @@ struct Kernel {
     const D bb = V::sub(s, a);
     return {s, V::add(V::sub(a, V::sub(s, bb)), V::sub(b, bb))};
   }
+  // two_sum(a, -b), negations being exact: (a - (s - bb)) + (-b - bb), with bb = s - a.
+  [[gnu::always_inline]] static Pair two_difference(D a, D b) {
+    const D s = V::sub(a, b);
+    if constexpr (kFault == PlantedFault::fast_two_sum) return {s, V::sub(V::sub(a, s), b)};
+    const D bb = V::sub(s, a);
+    return {s, V::sub(V::sub(a, V::sub(s, bb)), V::add(b, bb))};
+  }
 
   // A factor as its exact product needs it: the value itself for a fused multiply-subtract, its
   // Veltkamp split otherwise.
@@ -203,7 +210,7 @@ struct Kernel {
 
   // a - b for working values.
   [[gnu::always_inline]] static Pair difference64(Pair a, Pair b) {
-    const Pair s = two_sum(a.h, V::neg(b.h));
+    const Pair s = two_difference(a.h, b.h);
     if constexpr (kFault == PlantedFault::low_parts_dropped) return round64(s.h, s.l);
     const Pair x = fast_two_sum(s.h, V::add(s.l, V::sub(a.l, b.l)));
     return round64(x.h, x.l);
@@ -219,6 +226,10 @@ struct Kernel {
   [[gnu::always_inline]] static M near(D abs_a, D abs_b) {
     return V::le(V::mul(V::max(abs_a, abs_b), V::set(kGapRatio)), V::min(abs_a, abs_b));
   }
+  // |a| (given as such) within [low, high].
+  [[gnu::always_inline]] static M near_bounds(D abs_a, D low, D high) {
+    return V::and_(V::le(low, abs_a), V::le(abs_a, high));
+  }
   [[gnu::always_inline]] static M in_operand_range(D v) {
     const D a = V::abs(v);
     return V::and_(V::le(V::set(kOperandMin), a), V::le(a, V::set(kOperandMax)));
@@ -226,8 +237,11 @@ struct Kernel {
 
   // What a lane keeps for its rounds: its point, and which of its parts are zeros.
   struct Point {
-    D c_re, c_im, abs_c_re, abs_c_im;
-    M c_re_zero, c_im_zero;
+    D c_re, c_im;
+    // What a value's magnitude must lie within to be near c_re or c_im, |c| 2^-33 .. |c| 2^33
+    // (exact scalings, the same test as near()), or 0 .. infinity where c is a zero.
+    D near_re_low, near_re_high, near_im_low, near_im_high;
+    M c_im_zero;
   };
 
   struct Update {
@@ -270,8 +284,8 @@ struct Kernel {
     }
 
     M exact = V::or_(near(xx.h, yy.h), real_axis);  // squares are >= 0
-    exact = V::and_(exact, V::or_(near(V::abs(difference.h), c.abs_c_re), c.c_re_zero));
-    exact = V::and_(exact, V::or_(near(V::abs(xy2.h), c.abs_c_im), c.c_im_zero));
+    exact = V::and_(exact, near_bounds(V::abs(difference.h), c.near_re_low, c.near_re_high));
+    exact = V::and_(exact, near_bounds(V::abs(xy2.h), c.near_im_low, c.near_im_high));
     exact = V::and_(exact, V::le(V::set(kOperandMin), V::abs(stored_re)));
     exact = V::and_(exact, V::or_(real_axis, V::le(V::set(kOperandMin), V::abs(stored_im))));
 
@@ -297,12 +311,16 @@ struct Kernel {
       const D zero = V::set(0.0);
       c[g].c_re = V::load(block.c_re + g * V::kWidth);
       c[g].c_im = V::load(block.c_im + g * V::kWidth);
-      c[g].abs_c_re = V::abs(c[g].c_re);
-      c[g].abs_c_im = V::abs(c[g].c_im);
-      c[g].c_re_zero = V::eq(c[g].c_re, zero);
+      const M c_re_zero = V::eq(c[g].c_re, zero);
       c[g].c_im_zero = V::eq(c[g].c_im, zero);
+      const D infinity = V::set(__builtin_inf());
+      c[g].near_re_low = V::select(c_re_zero, zero, V::mul(V::abs(c[g].c_re), V::set(kGapRatio)));
+      c[g].near_re_high = V::select(c_re_zero, infinity, V::mul(V::abs(c[g].c_re), V::set(1.0 / kGapRatio)));
+      c[g].near_im_low = V::select(c[g].c_im_zero, zero, V::mul(V::abs(c[g].c_im), V::set(kGapRatio)));
+      c[g].near_im_high =
+          V::select(c[g].c_im_zero, infinity, V::mul(V::abs(c[g].c_im), V::set(1.0 / kGapRatio)));
       const M real_axis = V::and_(V::eq(y[g], zero), c[g].c_im_zero);
-      M in_range = V::and_(V::or_(in_operand_range(c[g].c_re), c[g].c_re_zero),
+      M in_range = V::and_(V::or_(in_operand_range(c[g].c_re), c_re_zero),
                            V::or_(in_operand_range(c[g].c_im), c[g].c_im_zero));
       in_range =
           V::and_(in_range, V::and_(in_operand_range(x[g]), V::or_(in_operand_range(y[g]), real_axis)));

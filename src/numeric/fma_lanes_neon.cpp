@@ -27,7 +27,6 @@ struct NeonVector {
   static D fms(D a, D b, D c) { return vnegq_f64(vfmsq_f64(c, a, b)); }
   static D max(D a, D b) { return vmaxq_f64(a, b); }
   static D min(D a, D b) { return vminq_f64(a, b); }
-  static D neg(D a) { return vnegq_f64(a); }
   static D abs(D a) { return vabsq_f64(a); }
   static D exponent_scale(D v) {
     return vreinterpretq_f64_u64(vandq_u64(vreinterpretq_u64_f64(v), vdupq_n_u64(0x7FF0000000000000u)));

@@ -26,7 +26,6 @@ struct ScalarVector {
   static D fms(D a, D b, D c) { return std::fma(a, b, -c); }
   static D max(D a, D b) { return a < b ? b : a; }
   static D min(D a, D b) { return a < b ? a : b; }
-  static D neg(D a) { return -a; }
   static D abs(D a) { return std::fabs(a); }
   // 2^e(v) for a normal v, 0 for a zero.
   static D exponent_scale(D v) {

@@ -30,7 +30,6 @@ struct Simd128Vector {
   // only, and these are the processors' own instructions.
   static D max(D a, D b) { return wasm_f64x2_pmax(a, b); }
   static D min(D a, D b) { return wasm_f64x2_pmin(a, b); }
-  static D neg(D a) { return wasm_f64x2_neg(a); }
   static D abs(D a) { return wasm_f64x2_abs(a); }
   static D exponent_scale(D v) { return wasm_v128_and(v, wasm_i64x2_splat(0x7FF0000000000000)); }
   static M eq(D a, D b) { return wasm_f64x2_eq(a, b); }

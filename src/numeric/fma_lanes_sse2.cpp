@@ -25,7 +25,6 @@ struct Sse2Vector {
   static D mul(D a, D b) { return _mm_mul_pd(a, b); }
   static D max(D a, D b) { return _mm_max_pd(a, b); }
   static D min(D a, D b) { return _mm_min_pd(a, b); }
-  static D neg(D a) { return _mm_xor_pd(a, _mm_set1_pd(-0.0)); }
   static D abs(D a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
   // The exponent field's mask is the bit pattern of +infinity.
   static D exponent_scale(D v) { return _mm_and_pd(v, _mm_set1_pd(__builtin_inf())); }
