@@ -19,7 +19,7 @@ import {captureKeys, makeKeyButtons} from './velmyr-keys.js';
 import {PagePlaces} from './velmyr-places.js';
 import {attachPointer} from './velmyr-pointer.js';
 import {PageScreen} from './velmyr-screen.js';
-import {programScript} from './velmyr-simd.js';
+import {programScript} from './velmyr-program.js';
 import {ViewStatus} from './velmyr-status.js';
 
 // The most render workers a page makes, however many cores the browser reports: a worker costs a

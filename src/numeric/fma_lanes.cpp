@@ -1,5 +1,6 @@
 #include "numeric/fma_lanes.h"
 
+#include "numeric/fma_lanes_avx.h"
 #include "numeric/fma_lanes_avx2.h"
 #include "numeric/fma_lanes_kernel.h"
 #include "numeric/fma_lanes_neon.h"
@@ -24,6 +25,15 @@ bool processor_has_avx2_and_fma() {
   // Also asked from static constructors, which may run before the compiler's own has read cpuid.
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+  return false;
+#endif
+}
+
+bool processor_has_avx() {
+#if VELMYR_AVX_LANES
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
 #else
   return false;
 #endif
@@ -56,6 +66,11 @@ AdvanceBlock advance_of(LaneKind kind) {
 #else
       return nullptr;
 #endif
+    case LaneKind::avx:
+#if VELMYR_AVX_LANES
+      if (processor_has_avx()) return advance_avx;
+#endif
+      return nullptr;
     case LaneKind::simd128:
 #if defined(__EMSCRIPTEN__)
       return simd128_advance();
@@ -68,7 +83,7 @@ AdvanceBlock advance_of(LaneKind kind) {
 
 LaneKind best_split_lane_kind() {
 #if VELMYR_SSE2_LANES
-  return LaneKind::sse2;
+  return processor_has_avx() ? LaneKind::avx : LaneKind::sse2;
 #elif defined(__EMSCRIPTEN__)
   // Which WebAssembly program this is, with SIMD128 or without, is settled when it is linked.
   return simd128_advance() != nullptr ? LaneKind::simd128 : LaneKind::split;
@@ -104,6 +119,8 @@ const char* name_of(LaneKind kind) {
       return "split";
     case LaneKind::sse2:
       return "sse2";
+    case LaneKind::avx:
+      return "avx";
     case LaneKind::simd128:
       return "simd128";
   }

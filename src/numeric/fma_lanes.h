@@ -36,15 +36,15 @@ using AdvanceBlock = Stops (*)(Block& block, int stop, std::uint32_t active);
 
 // Which form computes the lanes: none (the integer arithmetic), plain binary64 with std::fma, AVX2
 // with FMA, or AArch64's NEON; or, with products made exact by splitting instead of fused
-// multiply-adds, plain binary64, SSE2 or WebAssembly SIMD128.
-enum class LaneKind : std::uint8_t { integer, scalar, avx2, neon, split, sse2, simd128 };
+// multiply-adds, plain binary64, SSE2, AVX or WebAssembly SIMD128.
+enum class LaneKind : std::uint8_t { integer, scalar, avx2, neon, split, sse2, avx, simd128 };
 
 // The form's advance, or nullptr where it is not built or the processor lacks it.
 AdvanceBlock advance_of(LaneKind kind);
 // The fastest form this processor has: AVX2 with FMA where built and present, NEON on AArch64; the
 // scalar form where binary64 fused multiply-adds are instructions (and it beats the integer
-// arithmetic); otherwise SSE2 on x86, SIMD128 in a WebAssembly program built with it, the plain
-// split form in one built without it; otherwise integer.
+// arithmetic); otherwise AVX or SSE2 on x86, SIMD128 in a WebAssembly program built with it, the
+// plain split form in one built without it; otherwise integer.
 LaneKind best_lane_kind();
 // The fastest form with split products this processor has, or integer.
 LaneKind best_split_lane_kind();

@@ -338,7 +338,7 @@ class CaseSource {
 std::vector<LaneKind> lanes_on_this_host() {
   std::vector<LaneKind> kinds;
   for (LaneKind kind : {LaneKind::scalar, LaneKind::avx2, LaneKind::neon, LaneKind::split, LaneKind::sse2,
-                        LaneKind::simd128}) {
+                        LaneKind::avx, LaneKind::simd128}) {
     if (advance_of(kind) != nullptr) kinds.push_back(kind);
   }
   return kinds;
@@ -348,8 +348,9 @@ std::vector<LaneKind> lanes_on_this_host() {
 // test's sum of squares once more than those with fused multiply-adds, so next to the escape
 // margin the two families may fall back on different cases.
 LaneKind plain_form_of(LaneKind kind) {
-  return kind == LaneKind::split || kind == LaneKind::sse2 || kind == LaneKind::simd128 ? LaneKind::split
-                                                                                         : LaneKind::scalar;
+  const bool split = kind == LaneKind::split || kind == LaneKind::sse2 || kind == LaneKind::avx ||
+                     kind == LaneKind::simd128;
+  return split ? LaneKind::split : LaneKind::scalar;
 }
 
 // Compares every case a lane computed with the integer arithmetic, the x87 and (every

@@ -41,6 +41,18 @@ function assertCanvasIs(got, expected, what) {
   assert.equal(difference, null, `${what}: the canvas differs from the native screen at ${JSON.stringify(difference)}`);
 }
 
+// In the page, before its scripts: a browser without WebAssembly SIMD128, which validates no module
+// that holds it (the page's probe is the one module it validates).
+function refuseSimd() {
+  WebAssembly.validate = () => false;
+}
+
+// The program's script that the page loaded.
+function programScript() {
+  return [...document.scripts].map((script) => new URL(script.src || 'x:', location.href).pathname)
+    .find((name) => /\/velmyr(-threads)?(-simd)?\.js$/.test(name));
+}
+
 // One page of one mode at a time, with every console error, warning and page error it shows.
 class PageSession {
   constructor(mode) {
@@ -48,9 +60,10 @@ class PageSession {
     this.problems = [];
   }
 
-  async open(query = '') {
+  async open(query = '', {withoutSimd = false} = {}) {
     if (this.tab) await this.tab.close();
     this.tab = await browser.browser.newPage();
+    if (withoutSimd) await this.tab.evaluateOnNewDocument(refuseSimd);
     this.tab.on('pageerror', (error) => this.problems.push(`page error: ${error.message}`));
     this.tab.on('console', (message) => {
       if (message.type() === 'error' || message.type() === 'warn') this.problems.push(`console.${message.type()}: ${message.text()}`);
@@ -64,6 +77,9 @@ class PageSession {
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'velmyr.wasm')), `no page built in ${site}`);
   assert.ok(fs.existsSync(path.join(site, 'velmyr-threads.wasm')), `no threaded page built in ${site}`);
+  for (const program of ['velmyr-simd.wasm', 'velmyr-threads-simd.wasm']) {
+    assert.ok(fs.existsSync(path.join(site, program)), `no ${program} built in ${site}`);
+  }
   assert.ok(fs.existsSync(nativeTool), `no native reference tool at ${nativeTool}`);
   browser = await launchBrowser();
 });
@@ -196,13 +212,42 @@ for (const mode of modes) {
       assertCanvasIs(await driver.canvasPixels(), rgbaOf(screens[steps.length]), 'after keys that are no command');
     });
 
+    // The orbit lanes change no pixel: the program with SIMD128 (which this browser has), the one
+    // without it that a browser without SIMD128 gets, and either with the integer arithmetic alone
+    // (?VELMYR_LANES=off) draw what the native program draws, at deep limits and zooms too.
+    for (const {query, withoutSimd, what} of [
+      {query: '', withoutSimd: false, what: 'on SIMD128 lanes'},
+      {query: '?VELMYR_LANES=off', withoutSimd: false, what: 'with the integer arithmetic alone'},
+      {query: '', withoutSimd: true, what: 'in a browser without SIMD128'},
+      {query: '?VELMYR_LANES=off', withoutSimd: true, what: 'in a browser without SIMD128, with the integer arithmetic alone'}]) {
+      test(`draws the native program's pictures ${what}`, async () => {
+        driver = await session.open(query, {withoutSimd});
+        tab = session.tab;
+        const expected = '/' + (mode.isolated ? 'velmyr-threads' : 'velmyr') + (withoutSimd ? '' : '-simd') + '.js';
+        assert.equal(await tab.evaluate(programScript), expected);
+        const limits = Array(60).fill('.');
+        const steps = [...limits, '+', '+', '4', '4', '4', '+', '8', '.', ',', '-'];
+        const screens = nativeScreens(nativeTool, steps);
+        await pressAll(driver, limits);
+        assertCanvasIs(await driver.canvasPixels(), rgbaOf(screens[limits.length]), 'at limit 75');
+        for (let i = limits.length; i < steps.length; ++i) {
+          await driver.press(steps[i]);
+          assertCanvasIs(await driver.canvasPixels(), rgbaOf(screens[i + 1]), `at limit 75 after ${steps.slice(limits.length, i + 1).join(' ')}`);
+        }
+      });
+    }
+
     // The start view at limit 254: "+" draws a picture a third inside the set, which lasts several of
     // the program's turns to the browser, and "-" draws the start view again. Each "+" is held at a
-    // later turn, where a key is pressed; each "-" is drawn whole.
+    // later turn, where a key is pressed; each "-" is drawn whole. The integer arithmetic alone
+    // (?VELMYR_LANES=off) makes the render last the most turns; the lanes, over twice as fast, are
+    // held at the first turns only.
     const runs = mode.isolated
       ? [{query: '', what: 'all workers', turns: [1], mayBeTooQuick: true},
-        {query: '?VELMYR_THREADS=2', what: '2 workers', turns: [1, 2, 4]}]
-      : [{query: '', what: 'one thread', turns: [1, 3, 6]}];
+        {query: '?VELMYR_THREADS=2', what: '2 workers', turns: [1]},
+        {query: '?VELMYR_THREADS=2&VELMYR_LANES=off', what: '2 workers with the integer arithmetic alone', turns: [1, 2, 4]}]
+      : [{query: '', what: 'one thread', turns: [1, 2]},
+        {query: '?VELMYR_LANES=off', what: 'one thread with the integer arithmetic alone', turns: [1, 3, 6]}];
     for (const {query, what, turns, mayBeTooQuick} of runs) {
       test(`on ${what}, stops renders at a key at turns ${turns.join(', ')}, leaving the native picture up to that pixel`, async (t) => {
         await freshPage(query);
@@ -426,14 +471,17 @@ describe('the page\'s scripts', () => {
 });
 
 // The page's own benchmark (bench/web) on every worker, on 2 and on one, and on the single-thread
-// program, beside Google Benchmark's native software backend on as many workers, in one run.
+// program, with the orbit lanes and with the integer arithmetic alone (?VELMYR_LANES=off), and on
+// the program without SIMD128, beside Google Benchmark's native software backend and split lanes on
+// as many workers, in one run.
 describe('the worst frame', () => {
   test('measured in the page and natively, side by side', {skip: !process.env.VELMYR_WEB_BENCH_SITE}, async () => {
     const benchSite = path.resolve(process.env.VELMYR_WEB_BENCH_SITE);
     const isolated = await serveWithRunScriptServer(benchSite);
     const plain = await serveDirectory(benchSite);
-    const pageBest = async (url) => {
+    const pageBest = async (url, {withoutSimd = false} = {}) => {
       const benchTab = await browser.browser.newPage();
+      if (withoutSimd) await benchTab.evaluateOnNewDocument(refuseSimd);
       await benchTab.goto(url);
       await benchTab.waitForFunction(() => window.velmyrFrameBench && window.velmyrFrameBench.done, {timeout: 120000});
       const result = await benchTab.evaluate(() => window.velmyrFrameBench);
@@ -441,23 +489,31 @@ describe('the worst frame', () => {
       return result;
     };
     const all = await pageBest(isolated.url + 'index.html');
+    const allOff = await pageBest(isolated.url + 'index.html?VELMYR_LANES=off');
     const two = await pageBest(isolated.url + 'index.html?VELMYR_THREADS=2');
     const one = await pageBest(isolated.url + 'index.html?VELMYR_THREADS=1');
+    const oneOff = await pageBest(isolated.url + 'index.html?VELMYR_THREADS=1&VELMYR_LANES=off');
     const single = await pageBest(plain.url + 'index.html');
+    const singleOff = await pageBest(plain.url + 'index.html?VELMYR_LANES=off');
+    const singleWithoutSimd = await pageBest(plain.url + 'index.html', {withoutSimd: true});
     await isolated.close();
     await plain.close();
-    let native = {};
+    const native = {software: {}, split: {}};
     if (process.env.VELMYR_NATIVE_BENCH) {
-      const out = execFileSync(process.env.VELMYR_NATIVE_BENCH, ['--benchmark_filter=^BM_WorstFrame/software/(1|2|0)(/real_time)?$',
+      const out = execFileSync(process.env.VELMYR_NATIVE_BENCH, ['--benchmark_filter=^BM_WorstFrame/(software|split)/(1|2|0)(/real_time)?$',
         '--benchmark_format=json', '--benchmark_min_time=1'], {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
-      for (const b of JSON.parse(out).benchmarks) native[b.name.split('/')[2]] = b.real_time;
+      for (const b of JSON.parse(out).benchmarks) native[b.name.split('/')[1]][b.name.split('/')[2]] = b.real_time;
     }
-    const line = (page, nativeMs) => `page ${page.bestMs.toFixed(0)} ms on ${page.workers} thread(s)` +
-      (nativeMs === undefined ? '' : `, native software backend ${nativeMs.toFixed(1)} ms: page/native ${(page.bestMs / nativeMs).toFixed(2)}`);
+    const line = (page, nativeMs, nativeName) => `page ${page.bestMs.toFixed(0)} ms on ${page.workers} thread(s) with ${page.lanes} lanes` +
+      (nativeMs === undefined ? '' : `, native ${nativeName} ${nativeMs.toFixed(1)} ms: page/native ${(page.bestMs / nativeMs).toFixed(2)}`);
+    const lanesLine = (lanes, off, workers) => line(lanes, native.split[workers], 'split lanes') + '; ' +
+      line(off, native.software[workers], 'software backend') + `; lanes/integer in the page ${(lanes.bestMs / off.bestMs).toFixed(3)}`;
     const title = 'worst frame (limit 254, centre -0.2+0i, step 2^-9, best of 5)';
-    figure(`${title}, all workers`, line(all, native['0']) + `; all/one in the page ${(all.bestMs / one.bestMs).toFixed(3)}`);
-    figure(`${title}, 2 workers`, line(two, native['2']) + `; 2/one in the page ${(two.bestMs / one.bestMs).toFixed(3)}`);
-    figure(`${title}, one worker`, line(one, native['1']));
-    figure(`${title}, single-thread program`, line(single, native['1']));
+    figure(`${title}, all workers`, lanesLine(all, allOff, '0') + `; all/one in the page ${(all.bestMs / one.bestMs).toFixed(3)}`);
+    figure(`${title}, 2 workers`, line(two, native.split['2'], 'split lanes') + `; 2/one in the page ${(two.bestMs / one.bestMs).toFixed(3)}`);
+    figure(`${title}, one worker`, lanesLine(one, oneOff, '1'));
+    figure(`${title}, single-thread program`, lanesLine(single, singleOff, '1'));
+    figure(`${title}, single-thread program without SIMD128`, line(singleWithoutSimd, native.software['1'], 'software backend') +
+      `; against the integer arithmetic in the page ${(singleWithoutSimd.bestMs / singleOff.bestMs).toFixed(3)}`);
   });
 });

@@ -1,3 +1,4 @@
+// Which of the program's builds the page loads.
 // WebAssembly SIMD128, asked of the browser before a program is loaded, since a browser without it
 // refuses a whole module that holds one of its instructions: a function of i8x16.splat and
 // i8x16.popcnt (the latter only in the final instruction set) must validate.
