@@ -30,6 +30,7 @@ bool processor_has_avx2_and_fma() {
 #endif
 }
 
+#if VELMYR_SSE2_LANES
 bool processor_has_avx() {
 #if VELMYR_AVX_LANES
   __builtin_cpu_init();
@@ -38,6 +39,7 @@ bool processor_has_avx() {
   return false;
 #endif
 }
+#endif
 
 }  // namespace
 
