@@ -7,6 +7,7 @@
 
 #include "explorer/render_pool.h"
 #include "explorer/renderers.h"
+#include "explorer/run.h"
 #include "explorer/view_state.h"
 #include "frontend/posix/usable_processors.h"
 #include "numeric/fma_lanes.h"
@@ -30,14 +31,14 @@ constexpr double kWorstStep = 1.0 / 512;  // 2^-9
 struct BenchRun {
   velmyr::testing::HeadlessFrontEnd headless;
   std::unique_ptr<explorer::Run> program = velmyr::testing::fresh_run(headless);
-  BenchRun() { screen::set_screen_mode(13); }
+  BenchRun() { screen::set_screen_mode(program->machine, 13); }
+  explorer::Explorer& explorer() const { return program->explorer; }
 };
 
 // Limit 254 at centre -0.2 + 0i with step 2^-9: every pixel lies inside the set, so a frame is
 // 40,000 x 255 = 10.2 million orbit updates, the worst frame there is.
 constexpr double kWorstFrameUpdates = 40000.0 * 255;
-void set_worst_view(numeric::Backend arithmetic) {
-  explorer::ViewState& v = explorer::view_state();
+void set_worst_view(explorer::ViewState& v, numeric::Backend arithmetic) {
   v.centre_re = -0.2;
   v.centre_im = 0.0;
   v.step = kWorstStep;
@@ -61,10 +62,10 @@ struct Measured {
 
 void BM_WorstFrame(benchmark::State& state, Measured arithmetic) {
   const BenchRun bench;
-  set_worst_view(arithmetic.backend);
+  set_worst_view(bench.explorer().view, arithmetic.backend);
   numeric::arithmetic_state().lanes = arithmetic.lanes;
-  explorer::set_render_workers(workers_of(state));
-  for (auto _ : state) explorer::render_frame();
+  explorer::set_render_workers(bench.explorer().render_pool, workers_of(state));
+  for (auto _ : state) explorer::render_frame(bench.explorer());
   state.counters["workers"] = workers_of(state);
   state.counters["updates/s"] = benchmark::Counter(
       kWorstFrameUpdates * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -74,8 +75,8 @@ void BM_WorstFrame(benchmark::State& state, Measured arithmetic) {
 void BM_StartFrame(benchmark::State& state) {
   const BenchRun bench;
   numeric::arithmetic_state().backend = numeric::Backend::native;
-  explorer::set_render_workers(workers_of(state));
-  for (auto _ : state) explorer::render_frame();
+  explorer::set_render_workers(bench.explorer().render_pool, workers_of(state));
+  for (auto _ : state) explorer::render_frame(bench.explorer());
 }
 
 // A worst frame stopped by a key at the first pixel of its second piece (the first that the workers
@@ -83,15 +84,16 @@ void BM_StartFrame(benchmark::State& state) {
 // they drop the rest.
 void BM_KeyStopsWorstFrame(benchmark::State& state, Measured arithmetic) {
   BenchRun bench;
-  set_worst_view(arithmetic.backend);
+  set_worst_view(bench.explorer().view, arithmetic.backend);
   numeric::arithmetic_state().lanes = arithmetic.lanes;
-  explorer::set_render_workers(workers_of(state));
+  explorer::set_render_workers(bench.explorer().render_pool, workers_of(state));
   const std::uint64_t first_pixel_of_second_piece =
       static_cast<std::uint64_t>(explorer::frame_piece(1).column) + 1;
   for (auto _ : state) {
-    velmyr::testing::key_at_poll(bench.headless, first_pixel_of_second_piece, {'x', 0x2D});
-    explorer::render_frame();
-    explorer::wait_for_rest();
+    velmyr::testing::key_at_poll(bench.headless, bench.program->machine.keyboard, first_pixel_of_second_piece,
+                                 {'x', 0x2D});
+    explorer::render_frame(bench.explorer());
+    explorer::wait_for_rest(bench.explorer().render_pool);
   }
 }
 
@@ -117,7 +119,8 @@ void BM_PlainBinary64Loop(benchmark::State& state) {
           if (zr * zr + zi * zi >= 4.0 || k == limit + 1) break;
         }
         sum += static_cast<unsigned>(k);
-        screen::screen_state().memory[static_cast<std::size_t>(r * 320 + c)] = static_cast<std::uint8_t>(k);
+        bench.program->machine.screen.memory[static_cast<std::size_t>(r * 320 + c)] =
+            static_cast<std::uint8_t>(k);
       }
     }
     benchmark::DoNotOptimize(sum);

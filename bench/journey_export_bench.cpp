@@ -55,12 +55,12 @@ void BM_JourneyPictures(benchmark::State& state) {
     velmyr::testing::HeadlessFrontEnd headless;
     headless.processor_count = frontend::usable_processors();
     const auto run = std::make_unique<explorer::Run>(headless, headless);
-    run->start_place = journey.start;
-    run->journey.playing = journey;
-    run->journey.delay_ms = 0;
-    run->journey.end_after_playing = true;
+    run->explorer.start_place = journey.start;
+    run->explorer.journey.playing = journey;
+    run->explorer.journey.delay_ms = 0;
+    run->explorer.journey.end_after_playing = true;
     std::size_t frames = 0;
-    run->journey.on_frame = [&frames](const screen::ScreenState&) { ++frames; };
+    run->explorer.journey.on_frame = [&frames](const screen::ScreenState&) { ++frames; };
     explorer::run_program(*run);
     benchmark::DoNotOptimize(frames);
   }

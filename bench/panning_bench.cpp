@@ -2,6 +2,7 @@
 
 #include "explorer/panning.h"
 #include "explorer/renderers.h"
+#include "explorer/run.h"
 #include "explorer/view_state.h"
 #include "numeric/real_arithmetic.h"
 #include "screen/block_copy.h"
@@ -20,9 +21,9 @@ using namespace velmyr;
 // An interior view at the highest limit: every pixel runs all 255 updates, the frame's worst case.
 // On the current run, fresh. The backend is chosen as a run starts (with NO87 for software); false when
 // `wanted` is not the one this host gives.
-bool start_interior_view(benchmark::State& state, numeric::Backend wanted) {
-  screen::set_screen_mode(13);
-  explorer::ViewState& v = explorer::view_state();
+bool start_interior_view(benchmark::State& state, explorer::Run& run, numeric::Backend wanted) {
+  screen::set_screen_mode(run.machine, 13);
+  explorer::ViewState& v = run.explorer.view;
   v.centre_re = -0.2;
   v.centre_im = 0.0;
   v.step = 1.0 / 512;
@@ -40,15 +41,16 @@ template <numeric::Backend kBackend>
 void BM_PanView(benchmark::State& state) {
   velmyr::testing::HeadlessFrontEnd headless;
   const auto program = velmyr::testing::fresh_run(headless);
-  if (!start_interior_view(state, kBackend)) return;
-  explorer::render_frame();
-  explorer::ViewState& v = explorer::view_state();
+  if (!start_interior_view(state, *program, kBackend)) return;
+  explorer::render_frame(program->explorer);
+  explorer::ViewState& v = program->explorer.view;
   bool right = true;
   for (auto _ : state) {
     v.centre_re = right ? v.centre_re + v.step : v.centre_re - v.step;
-    explorer::pan_view(right ? explorer::PanDirection::right : explorer::PanDirection::left);
+    explorer::pan_view(program->explorer,
+                       right ? explorer::PanDirection::right : explorer::PanDirection::left);
     right = !right;
-    benchmark::DoNotOptimize(screen::screen_state().memory.data());
+    benchmark::DoNotOptimize(program->machine.screen.memory.data());
   }
 }
 #if VELMYR_HAVE_NATIVE_EXTENDED
@@ -60,15 +62,16 @@ BENCHMARK(BM_PanView<numeric::Backend::software>)->Name("BM_PanViewSoftware")->U
 void BM_PanBlockMoves(benchmark::State& state) {
   velmyr::testing::HeadlessFrontEnd headless;
   const auto program = velmyr::testing::fresh_run(headless);
-  start_interior_view(state, numeric::Backend::software);
-  auto& buffer = explorer::block_buffer();
+  start_interior_view(state, *program, numeric::Backend::software);
+  auto& buffer = program->explorer.block_buffer;
+  screen::ScreenMachine& machine = program->machine;
   for (auto _ : state) {
-    screen::set_first_point(1, 0);
-    screen::set_second_point(199, 199);
-    screen::save_block(buffer, 1);
-    screen::set_first_point(0, 0);
-    screen::restore_block(buffer, 1, screen::BlockAction::copy);
-    benchmark::DoNotOptimize(screen::screen_state().memory.data());
+    screen::set_first_point(machine, 1, 0);
+    screen::set_second_point(machine, 199, 199);
+    screen::save_block(machine, buffer, 1);
+    screen::set_first_point(machine, 0, 0);
+    screen::restore_block(machine, buffer, 1, screen::BlockAction::copy);
+    benchmark::DoNotOptimize(machine.screen.memory.data());
   }
 }
 BENCHMARK(BM_PanBlockMoves)->Unit(benchmark::kMicrosecond);

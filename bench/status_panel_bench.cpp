@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "explorer/run.h"
 #include "explorer/status_panel.h"
 #include "explorer/view_state.h"
 #include "numeric/number_text.h"
@@ -16,11 +17,11 @@ using namespace velmyr;
 constexpr double kStep = 0.0199999995529651641845703125;
 
 // On the current run, fresh.
-void enter_panel_screen(bool long_texts) {
-  screen::set_screen_mode(13);
+void enter_panel_screen(explorer::Run& run, bool long_texts) {
+  screen::set_screen_mode(run.machine, 13);
   if (long_texts) {
     // Both coordinates take the 22-character exponent form and are cut; the zoom has 9 characters.
-    explorer::ViewState& v = explorer::view_state();
+    explorer::ViewState& v = run.explorer.view;
     v.centre_re = kStep;
     v.centre_im = -kStep;
     v.zoom = 1.5625;
@@ -32,10 +33,10 @@ void enter_panel_screen(bool long_texts) {
 void BM_StatusPanel(benchmark::State& state) {
   velmyr::testing::HeadlessFrontEnd headless;
   const auto program = velmyr::testing::fresh_run(headless);
-  enter_panel_screen(state.range(0) != 0);
+  enter_panel_screen(*program, state.range(0) != 0);
   for (auto _ : state) {
-    explorer::draw_status_panel();
-    benchmark::DoNotOptimize(screen::screen_state().memory.data());
+    explorer::draw_status_panel(program->machine, program->explorer.view);
+    benchmark::DoNotOptimize(program->machine.screen.memory.data());
   }
   state.SetLabel(state.range(0) != 0 ? "long coordinates" : "start view");
 }
@@ -45,8 +46,8 @@ BENCHMARK(BM_StatusPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_StatusPanelNumberTexts(benchmark::State& state) {
   velmyr::testing::HeadlessFrontEnd headless;
   const auto program = velmyr::testing::fresh_run(headless);
-  enter_panel_screen(true);
-  const explorer::ViewState& v = explorer::view_state();
+  enter_panel_screen(*program, true);
+  const explorer::ViewState& v = program->explorer.view;
   for (auto _ : state) {
     benchmark::DoNotOptimize(numeric::number_text(v.zoom));
     benchmark::DoNotOptimize(explorer::coordinate_text(v.centre_re));
@@ -60,11 +61,12 @@ BENCHMARK(BM_StatusPanelNumberTexts)->Unit(benchmark::kMicrosecond);
 void BM_StatusPanelCellsAlone(benchmark::State& state) {
   velmyr::testing::HeadlessFrontEnd headless;
   const auto program = velmyr::testing::fresh_run(headless);
-  enter_panel_screen(true);
+  enter_panel_screen(*program, true);
   constexpr int kCells = 119;
+  screen::ScreenState& screen = program->machine.screen;
   for (auto _ : state) {
-    for (int i = 0; i < kCells; ++i) screen::draw_cell('0', 1 + i / 14, 27 + i % 14);
-    benchmark::DoNotOptimize(screen::screen_state().memory.data());
+    for (int i = 0; i < kCells; ++i) screen::draw_cell(screen, '0', 1 + i / 14, 27 + i % 14);
+    benchmark::DoNotOptimize(screen.memory.data());
   }
 }
 BENCHMARK(BM_StatusPanelCellsAlone)->Unit(benchmark::kMicrosecond);

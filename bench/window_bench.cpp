@@ -26,9 +26,9 @@ using namespace velmyr;
 // set (40,000 x 255 orbit updates), drawn through the real refresh path of the core: a key poll per
 // pixel, the display's events taken in every millisecond and the screen presented every 16 ms. The
 // console is the real one, so the refresh timer runs on the real clock for both displays.
-void set_worst_view() {
-  screen::set_screen_mode(13);
-  explorer::ViewState& v = explorer::view_state();
+void set_worst_view(explorer::Run& run) {
+  screen::set_screen_mode(run.machine, 13);
+  explorer::ViewState& v = run.explorer.view;
   v.centre_re = -0.2;
   v.centre_im = 0.0;
   v.step = std::ldexp(1.0, -9);
@@ -42,10 +42,11 @@ void set_worst_view() {
 void render_worst_frames(benchmark::State& state, screen::Display& display) {
   frontend::PosixConsole console;
   const auto program = std::make_unique<explorer::Run>(display, console);
-  set_worst_view();
+  set_worst_view(*program);
   const int asked = static_cast<int>(state.range(0));
-  explorer::set_render_workers(asked == 0 ? explorer::render_workers_for(console.processors()) : asked);
-  for (auto _ : state) explorer::render_frame();
+  explorer::set_render_workers(program->explorer.render_pool,
+                               asked == 0 ? explorer::render_workers_for(console.processors()) : asked);
+  for (auto _ : state) explorer::render_frame(program->explorer);
   display.close();
 }
 

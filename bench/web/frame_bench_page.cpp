@@ -22,7 +22,7 @@
 #include "frontend/web/web_console.h"
 #include "frontend/web/web_display.h"
 #include "numeric/fma_lanes.h"
-#include "numeric/numeric_run.h"
+#include "numeric/numeric_context.h"
 #include "screen/front_end.h"
 #include "screen/indexed_screen.h"
 
@@ -53,20 +53,21 @@ int main() {
   const auto program = std::make_unique<explorer::Run>(display, console);
   std::string why_not;
   display.open(why_not);
-  screen::set_screen_mode(13);
-  explorer::apply_thread_setting();
-  explorer::apply_lane_setting();
-  explorer::ViewState& v = explorer::view_state();
+  screen::set_screen_mode(program->machine, 13);
+  explorer::apply_thread_setting(console, program->explorer.render_pool);
+  explorer::apply_lane_setting(console, program->numeric.arithmetic);
+  explorer::ViewState& v = program->explorer.view;
   v.centre_re = -0.2;
   v.centre_im = 0.0;
   v.step = std::ldexp(1.0, -9);
   v.limit = 254;
   for (int frame = 0; frame < kFrames; ++frame) {
     const double start_ms = frontend::web::page_now_ms();
-    explorer::render_frame();
+    explorer::render_frame(program->explorer);
     report_frame(frame, frontend::web::page_now_ms() - start_ms);
   }
-  report_done(explorer::render_workers() > 1 ? explorer::start_render_workers() + 1 : 1,
+  explorer::RenderPool& pool = program->explorer.render_pool;
+  report_done(explorer::render_workers(pool) > 1 ? explorer::start_render_workers(pool) + 1 : 1,
               numeric::fma_lanes::name_of(numeric::arithmetic_state().lanes));
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "explorer/explorer_state.h"
 #include "explorer/journey_play.h"
 #include "explorer/palette_ramp.h"
 #include "explorer/pan_commands.h"
@@ -40,95 +41,97 @@ constexpr std::uint8_t kEscape = 27;
 
 }  // namespace
 
-[[noreturn]] void run_explorer() {
+[[noreturn]] void explore(Explorer& explorer) {
   const n::ProcedureScope scope{n::CodeUnit::main_program};
-  const ViewState start = current_run().start_place.value_or(ViewState{});
-  ViewState& v = view_state();
+  screen::ScreenMachine& machine = explorer.machine;
+  const ViewState start = explorer.start_place.value_or(ViewState{});
+  ViewState& v = explorer.view;
   v.limit = 15;
   n::at_site(1);
-  screen::set_screen_mode(13);
+  screen::set_screen_mode(machine, 13);
   n::at_site(2);
-  apply_palette_ramp();
-  step_limit_to(v, start.limit);
+  apply_palette_ramp(machine, v.limit);
+  step_limit_to(machine, v, start.limit);
   v.zoom = start.zoom;
   v.step = start.step;
   v.centre_re = start.centre_re;
   v.centre_im = start.centre_im;
-  start_history(place_history(), v);
-  tell_place(v, screen::PlaceEntry::first);
-  start_recording(journey_state(), v);
+  start_history(explorer.history, v);
+  tell_place(machine.display, v, screen::PlaceEntry::first);
+  start_recording(explorer.journey, v);
   n::at_site(3);
-  render_frame();
+  render_frame(explorer);
 
   for (;;) {
     n::at_site(4);
-    const screen::PolledInput input = next_pass_input(journey_state());
+    const screen::PolledInput input = next_pass_input(explorer.journey, machine);
     const screen::KeyText& key = input.key;
-    if (input.pointer) pointer_command(*input.pointer);
-    if (input.history) history_command(*input.history);
+    if (input.pointer) pointer_command(explorer, *input.pointer);
+    if (input.history) history_command(explorer, *input.history);
     if (input.empty()) {
-      if (const screen::RequestedPlace place = screen::take_requested_place(); !place.text.empty())
-        go_to_requested_place(place);
+      if (const screen::RequestedPlace place = screen::take_requested_place(machine.requests);
+          !place.text.empty())
+        go_to_requested_place(explorer, place);
     }
     if (key.length == 1) {
       switch (static_cast<std::uint8_t>(key.bytes[0])) {
         case kPanUp:
-          pan_command(PanDirection::up);
+          pan_command(explorer, PanDirection::up);
           break;
         case kPanDown:
-          pan_command(PanDirection::down);
+          pan_command(explorer, PanDirection::down);
           break;
         case kPanLeft:
-          pan_command(PanDirection::left);
+          pan_command(explorer, PanDirection::left);
           break;
         case kPanRight:
-          pan_command(PanDirection::right);
+          pan_command(explorer, PanDirection::right);
           break;
         case '+':
-          zoom_in_command();
+          zoom_in_command(explorer);
           break;
         case '-':
-          zoom_out_command();
+          zoom_out_command(explorer);
           break;
         case '.':
           n::at_site(11);
           v.limit = static_cast<std::int16_t>(v.limit + 1);
           if (v.limit == 255) v.limit = 254;
-          settle_place(PlaceChange::other);
-          apply_palette_ramp();
-          render_frame();
+          settle_place(explorer, PlaceChange::other);
+          apply_palette_ramp(machine, v.limit);
+          render_frame(explorer);
           break;
         case ',':
           n::at_site(12);
           v.limit = static_cast<std::int16_t>(v.limit - 1);
           if (v.limit == 0) v.limit = 1;
-          settle_place(PlaceChange::other);
-          apply_palette_ramp();
-          render_frame();
+          settle_place(explorer, PlaceChange::other);
+          apply_palette_ramp(machine, v.limit);
+          render_frame(explorer);
           break;
         case kEscape:
           n::at_site(13);
-          screen::end_program();
+          screen::end_normally(machine);
         default:
           break;
       }
     }
     n::at_site(14);
-    draw_status_panel();
-    end_of_pass(journey_state(), input);
+    draw_status_panel(machine, v);
+    end_of_pass(explorer.journey, machine, input);
     // A pass that got no key rests until the next key event or display refresh, so an idle explorer
     // does not hold a processor core.
-    if (input.empty() && !journey_state().playing) screen::rest_until_event();
+    if (input.empty() && !explorer.journey.playing) screen::rest_until_event(machine);
   }
 }
 
 int run_program(Run& run) {
   run.make_current();
-  return screen::run_until_end([] {
-    screen::start_run();
-    apply_thread_setting();
-    apply_lane_setting();
-    run_explorer();
+  return screen::exit_code_after(run.machine, [&run] {
+    screen::start_up(run.machine);
+    apply_thread_setting(run.machine.console, run.explorer.render_pool);
+    apply_lane_setting(run.machine.console, run.numeric.arithmetic);
+    explore(run.explorer);
   });
 }
 

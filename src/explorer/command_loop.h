@@ -7,9 +7,9 @@ namespace velmyr::explorer {
 
 // Start-up (limit, screen mode, ramp, initial view, first picture), then the command loop; leaves only
 // through the end of the run.
-[[noreturn]] void run_explorer();
+[[noreturn]] void explore(Explorer& explorer);
 
-// The whole program on the run record `run` (made current here): start of the run, the explorer,
+// The whole program on the run `run` (its numeric context made current here): start of the run, the explorer,
 // and its end, including the report of a failure that ended it. Returns the exit code; the record
 // keeps what the run left (its error number, its screen).
 int run_program(Run& run);

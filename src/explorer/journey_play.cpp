@@ -40,10 +40,11 @@ void stop_playing(JourneyState& journey) {
 }
 
 // Something of the user's waits, or was taken since the journey's last pass.
-bool user_came_in(const JourneyState& journey) {
-  const screen::KeyboardState& k = screen::keyboard_state();
-  return k.inputs_taken != journey.inputs_taken || screen::key_event_waiting() || k.close_requested ||
-         k.display_lost || !k.requested_place.empty();
+bool user_came_in(const JourneyState& journey, const screen::ScreenMachine& machine) {
+  const screen::KeyboardState& k = machine.keyboard;
+  const screen::DisplayRequests& asked = machine.requests;
+  return k.inputs_taken != journey.inputs_taken || screen::key_event_waiting(k) || asked.close_requested ||
+         asked.display_lost || !asked.requested_place.empty();
 }
 
 }  // namespace
@@ -52,24 +53,24 @@ void start_recording(JourneyState& journey, const ViewState& view) {
   if (journey.on_record) journey.on_record(journey_head(view));
 }
 
-screen::PolledInput next_pass_input(JourneyState& journey) {
-  if (!journey.playing) return screen::poll_input();
+screen::PolledInput next_pass_input(JourneyState& journey, screen::ScreenMachine& machine) {
+  if (!journey.playing) return screen::poll_input(machine);
   if (!journey.start_shown) {
     journey.start_shown = true;
-    journey.inputs_taken = screen::keyboard_state().inputs_taken;
+    journey.inputs_taken = machine.keyboard.inputs_taken;
     return {};
   }
-  screen::Console& console = screen::console();
-  while (!user_came_in(journey) && console.now_ms() - journey.last_pass_ms < journey.delay_ms)
-    screen::rest_until_event();
-  if (user_came_in(journey)) {
+  screen::Console& console = machine.console;
+  while (!user_came_in(journey, machine) && console.now_ms() - journey.last_pass_ms < journey.delay_ms)
+    screen::rest_until_event(machine);
+  if (user_came_in(journey, machine)) {
     stop_playing(journey);
-    return screen::poll_input();
+    return screen::poll_input(machine);
   }
   return input_of(journey.playing->commands[journey.next_command++]);
 }
 
-void end_of_pass(JourneyState& journey, const screen::PolledInput& input) {
+void end_of_pass(JourneyState& journey, screen::ScreenMachine& machine, const screen::PolledInput& input) {
   if (journey.on_record) {
     if (input.pointer && input.pointer->action != screen::PointerAction::press) {
       // A zoom or a drag at the pointer is the keys it stands for, each a line of the journey.
@@ -80,19 +81,19 @@ void end_of_pass(JourneyState& journey, const screen::PolledInput& input) {
     }
   }
   if (!journey.playing) return;
-  if (journey.on_frame) journey.on_frame(screen::screen_state());
-  if (journey.delay_ms > 0) screen::present_now();
-  journey.last_pass_ms = screen::console().now_ms();
-  journey.inputs_taken = screen::keyboard_state().inputs_taken;
+  if (journey.on_frame) journey.on_frame(machine.screen);
+  if (journey.delay_ms > 0) screen::present_now(machine);
+  journey.last_pass_ms = machine.console.now_ms();
+  journey.inputs_taken = machine.keyboard.inputs_taken;
   if (journey.next_command < journey.playing->commands.size()) return;
-  if (journey.end_after_playing) screen::end_program();
+  if (journey.end_after_playing) screen::end_normally(machine);
   stop_playing(journey);
 }
 
-void stop_recording_at_place(JourneyState& journey) {
+void stop_recording_at_place(JourneyState& journey, screen::Console& console) {
   if (!journey.on_record) return;
   journey.on_record = nullptr;
-  screen::console().write_diagnostic(
+  console.write_diagnostic(
       "velmyr: the recording ends here: a journey cannot hold a jump to another place");
 }
 

@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "explorer/journey.h"
+#include "screen/front_end.h"
 #include "screen/key_polling.h"
-#include "screen/screen_run.h"
+#include "screen/screen_machine.h"
 
 namespace velmyr::explorer {
 
@@ -31,23 +32,20 @@ struct JourneyState {
   std::uint64_t inputs_taken = 0;  // the keyboard's count when the journey's last pass ended
 };
 
-// The journey record of the current run.
-JourneyState& journey_state();
-
 // Starts recording from `view`: the journey's first two lines go out at once.
 void start_recording(JourneyState& journey, const ViewState& view);
 
 // The input of the command loop's next pass: the played journey's next command, or the keyboard's
 // (poll_input). Input from the user, or a key that stopped one of the journey's pictures, ends the
 // playing there, and the usual explorer goes on.
-screen::PolledInput next_pass_input(JourneyState& journey);
+screen::PolledInput next_pass_input(JourneyState& journey, screen::ScreenMachine& machine);
 
 // After a pass carried out `input`: a journey command is recorded, a played screen handed on, and
 // the end of a played journey reached (which ends an export's run).
-void end_of_pass(JourneyState& journey, const screen::PolledInput& input);
+void end_of_pass(JourneyState& journey, screen::ScreenMachine& machine, const screen::PolledInput& input);
 
 // The run went to a place that no command led to (a dropped picture): a journey cannot hold that, so
 // recording stops, and the user is told.
-void stop_recording_at_place(JourneyState& journey);
+void stop_recording_at_place(JourneyState& journey, screen::Console& console);
 
 }  // namespace velmyr::explorer

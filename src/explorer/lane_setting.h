@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "numeric/fma_lanes.h"
+#include "numeric/numeric_context.h"
+#include "screen/front_end.h"
 
 namespace velmyr::explorer {
 
@@ -23,7 +25,7 @@ struct LaneSetting {
 LaneSetting parse_lane_setting(std::optional<std::string_view> text, numeric::fma_lanes::LaneKind default_lanes);
 
 // Reads VELMYR_LANES from the environment, reports a refusal on standard error, and sets the run's
-// lanes: the setting's, or the processor's best. Called once, at start.
-void apply_lane_setting();
+// arithmetic record's lanes: the setting's, or the processor's best. Called once, at start.
+void apply_lane_setting(screen::Console& console, numeric::ArithmeticState& arithmetic);
 
 }  // namespace velmyr::explorer

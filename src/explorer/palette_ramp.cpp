@@ -7,13 +7,12 @@
 
 namespace velmyr::explorer {
 
-void apply_palette_ramp() {
+void apply_palette_ramp(screen::ScreenMachine& machine, std::int16_t limit) {
   namespace n = numeric;
   const n::ProcedureScope scope{n::CodeUnit::palette_ramp};
-  const std::int16_t limit = view_state().limit;
   n::at_site(1);
   const n::Working bound = n::to_real(limit);
-  n::counted_real_loop(bound, [limit](double i) {
+  n::counted_real_loop(bound, [&machine, limit](double i) {
     // The quotient first, then the product: 63 / limit * i, not 63 * i / limit.
     n::at_site(2);
     const n::Working p = n::mul(n::div(n::load(63.0), n::to_real(limit)), n::load(i));
@@ -21,10 +20,10 @@ void apply_palette_ramp() {
     const std::int32_t colour = n::round_to_int32(n::mul(blue, n::load(65536.0)));
     const std::int16_t index = n::round_to_int16(n::load(i));
     n::at_site(3);
-    screen::set_palette_entry(index, colour);
+    screen::set_palette_entry(machine, index, colour);
   });
   n::at_site(4);
-  screen::set_palette_entry(static_cast<std::int16_t>(limit + 1), 0);
+  screen::set_palette_entry(machine, static_cast<std::int16_t>(limit + 1), 0);
 }
 
 }  // namespace velmyr::explorer

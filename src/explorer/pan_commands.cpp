@@ -1,5 +1,6 @@
 #include "explorer/pan_commands.h"
 
+#include "explorer/explorer_state.h"
 #include "explorer/place_commands.h"
 #include "explorer/place_text.h"
 #include "explorer/view_state.h"
@@ -18,12 +19,11 @@ double minus(double a, double b) { return n::store(n::sub(n::load(a), n::load(b)
 
 }  // namespace
 
-void tell_place(const ViewState& v, screen::PlaceEntry entry) {
-  screen::display().show_place(place_text(v), entry);
+void tell_place(screen::Display& display, const ViewState& v, screen::PlaceEntry entry) {
+  display.show_place(place_text(v), entry);
 }
 
-void move_centre(PanDirection direction) {
-  ViewState& v = view_state();
+void move_centre(ViewState& v, PanDirection direction) {
   switch (direction) {
     case PanDirection::up:
       n::at_site(5);
@@ -44,10 +44,10 @@ void move_centre(PanDirection direction) {
   }
 }
 
-void pan_command(PanDirection direction) {
-  move_centre(direction);
-  settle_place(PlaceChange::pan);
-  pan_view(direction);
+void pan_command(Explorer& explorer, PanDirection direction) {
+  move_centre(explorer.view, direction);
+  settle_place(explorer, PlaceChange::pan);
+  pan_view(explorer, direction);
 }
 
 }  // namespace velmyr::explorer

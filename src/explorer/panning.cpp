@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "explorer/explorer_state.h"
 #include "explorer/renderers.h"
 #include "numeric/code_location.h"
 #include "screen/block_copy.h"
@@ -34,24 +35,25 @@ constexpr PanPlan plan_for(PanDirection direction) {
 
 }  // namespace
 
-void pan_view(PanDirection direction) {
+void pan_view(Explorer& explorer, PanDirection direction) {
   numeric::ProcedureScope scope{numeric::CodeUnit::pan_view};
   const PanPlan plan = plan_for(direction);
-  const std::span<std::int16_t> store{block_buffer()};
+  screen::ScreenMachine& machine = explorer.machine;
+  const std::span<std::int16_t> store{explorer.block_buffer};
 
   // The whole block is in the store before any of it is put back, so the overlap is harmless.
   numeric::at_site(1);
-  screen::set_first_point(plan.from_x1, plan.from_y1);
+  screen::set_first_point(machine, plan.from_x1, plan.from_y1);
   numeric::at_site(2);
-  screen::set_second_point(plan.from_x2, plan.from_y2);
+  screen::set_second_point(machine, plan.from_x2, plan.from_y2);
   numeric::at_site(3);
-  screen::save_block(store, 1);
+  screen::save_block(machine, store, 1);
   numeric::at_site(4);
-  screen::set_first_point(plan.to_x, plan.to_y);
+  screen::set_first_point(machine, plan.to_x, plan.to_y);
   numeric::at_site(5);
-  screen::restore_block(store, 1, screen::BlockAction::copy);
+  screen::restore_block(machine, store, 1, screen::BlockAction::copy);
   numeric::at_site(6);
-  render_rect(plan.strip_x1, plan.strip_y1, plan.strip_x2, plan.strip_y2);
+  render_rect(explorer, plan.strip_x1, plan.strip_y1, plan.strip_x2, plan.strip_y2);
 }
 
 }  // namespace velmyr::explorer

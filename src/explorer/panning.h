@@ -6,6 +6,8 @@
 
 namespace velmyr::explorer {
 
+struct Explorer;
+
 // The direction the view moves: up shifts the picture content down by one row, left shifts it right
 // by one column.
 enum class PanDirection { up, down, left, right };
@@ -14,12 +16,9 @@ enum class PanDirection { up, down, left, right };
 // pixels take 19,902 of its words. Its contents between pans mean nothing.
 inline constexpr std::size_t kBlockBufferWords = 21'000;
 using BlockBuffer = std::array<std::int16_t, kBlockBufferWords>;
-// The block buffer of the current run.
-BlockBuffer& block_buffer();
-
 // Moves the picture by one pixel for a view whose centre has already moved one step: the 199 rows or
 // columns that stay visible are shifted, not recomputed, and only the strip that comes into view is
 // rendered at the new centre. Touches picture pixels only, and always completes.
-void pan_view(PanDirection direction);
+void pan_view(Explorer& explorer, PanDirection direction);
 
 }  // namespace velmyr::explorer

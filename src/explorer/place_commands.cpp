@@ -1,5 +1,6 @@
 #include "explorer/place_commands.h"
 
+#include "explorer/explorer_state.h"
 #include "explorer/journey_play.h"
 #include "explorer/palette_ramp.h"
 #include "explorer/pan_commands.h"
@@ -12,49 +13,50 @@ namespace velmyr::explorer {
 namespace {
 
 // The whole picture of `place`, reached from the present view as opening the place reaches it.
-void show_whole_place(const ViewState& place, screen::PlaceEntry entry) {
-  stop_recording_at_place(journey_state());
-  ViewState& v = view_state();
-  step_limit_to(v, place.limit);
+void show_whole_place(Explorer& explorer, const ViewState& place, screen::PlaceEntry entry) {
+  stop_recording_at_place(explorer.journey, explorer.machine.console);
+  ViewState& v = explorer.view;
+  step_limit_to(explorer.machine, v, place.limit);
   v = place;
-  tell_place(v, entry);
-  render_frame();
+  tell_place(explorer.machine.display, v, entry);
+  render_frame(explorer);
 }
 
 }  // namespace
 
-void step_limit_to(ViewState& v, std::int16_t limit) {
+void step_limit_to(screen::ScreenMachine& machine, ViewState& v, std::int16_t limit) {
   while (v.limit != limit) {
     v.limit = static_cast<std::int16_t>(v.limit < limit ? v.limit + 1 : v.limit - 1);
-    apply_palette_ramp();
+    apply_palette_ramp(machine, v.limit);
   }
 }
 
-void settle_place(PlaceChange change) {
-  const ViewState& v = view_state();
-  if (const std::optional<screen::PlaceEntry> entry = note_place(place_history(), v, change)) tell_place(v, *entry);
+void settle_place(Explorer& explorer, PlaceChange change) {
+  const ViewState& v = explorer.view;
+  if (const std::optional<screen::PlaceEntry> entry = note_place(explorer.history, v, change))
+    tell_place(explorer.machine.display, v, *entry);
 }
 
-void go_to_requested_place(const screen::RequestedPlace& request) {
+void go_to_requested_place(Explorer& explorer, const screen::RequestedPlace& request) {
   // Read again here, a text the front end found good cannot be refused.
   const PlaceReading reading = read_place(request.text);
   if (!reading.view) return;
   numeric::at_site(15);
-  PlaceHistory& history = place_history();
+  PlaceHistory& history = explorer.history;
   if (request.from_history) {
     arrive_at(history, *reading.view);
-    show_whole_place(*reading.view, screen::PlaceEntry::moved);
+    show_whole_place(explorer, *reading.view, screen::PlaceEntry::moved);
     return;
   }
   // A place the view holds already adds no entry, but its picture is drawn whole again all the same.
   const std::optional<screen::PlaceEntry> entry = note_place(history, *reading.view, PlaceChange::other);
-  show_whole_place(*reading.view, entry.value_or(screen::PlaceEntry::replaced));
+  show_whole_place(explorer, *reading.view, entry.value_or(screen::PlaceEntry::replaced));
 }
 
-void history_command(screen::HistoryStep step) {
+void history_command(Explorer& explorer, screen::HistoryStep step) {
   numeric::at_site(16);
-  if (const std::optional<ViewState> place = step_through(place_history(), step))
-    show_whole_place(*place, screen::PlaceEntry::moved);
+  if (const std::optional<ViewState> place = step_through(explorer.history, step))
+    show_whole_place(explorer, *place, screen::PlaceEntry::moved);
 }
 
 }  // namespace velmyr::explorer

@@ -42,9 +42,6 @@ std::optional<ViewState> step_through(PlaceHistory& history, screen::HistoryStep
 // entry that holds it becomes current, or, when neither does, the history starts afresh there.
 void arrive_at(PlaceHistory& history, const ViewState& view);
 
-// The history of the current run.
-PlaceHistory& place_history();
-
 // Two views with the very same bits.
 bool same_place(const ViewState& a, const ViewState& b);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "explorer/explorer_state.h"
 #include "explorer/pan_commands.h"
 #include "explorer/place_commands.h"
 #include "explorer/render_pool.h"
@@ -43,58 +44,58 @@ Pans away_from(screen::PointerPress p) { return {kCentreColumn - p.x, kCentreRow
 Pans dragged(screen::PointerPress p) { return {-p.x, -p.y}; }
 
 // The status panel as a pass of the command loop ends with it.
-void end_pass_panel() {
+void end_pass_panel(Explorer& explorer) {
   numeric::at_site(14);
-  draw_status_panel();
+  draw_status_panel(explorer.machine, explorer.view);
 }
 
 // The pans of a press or a zoom: the centre's moves and the strips, no place noted; a panel after
 // each unless `last_panel_follows` is false, when the last one is left to the pass.
-void pan_quietly(const Pans& pans, bool last_panel_follows) {
+void pan_quietly(Explorer& explorer, const Pans& pans, bool last_panel_follows) {
   const int n = pans.count();
   for (int i = 0; i < n; ++i) {
-    move_centre(pans.direction(i));
-    pan_view(pans.direction(i));
-    if (i + 1 < n || last_panel_follows) end_pass_panel();
+    move_centre(explorer.view, pans.direction(i));
+    pan_view(explorer, pans.direction(i));
+    if (i + 1 < n || last_panel_follows) end_pass_panel(explorer);
   }
 }
 
-void centre_on(screen::PointerPress p) {
+void centre_on(Explorer& explorer, screen::PointerPress p) {
   if (!on_picture(p)) return;
   const Pans pans = towards(p);
   if (pans.count() == 0) return;
-  pan_quietly(pans, false);
+  pan_quietly(explorer, pans, false);
   // The display hears of the place once, as it shows the result once.
-  settle_place(PlaceChange::other);
+  settle_place(explorer, PlaceChange::other);
 }
 
-void zoom_in_at(screen::PointerPress p) {
+void zoom_in_at(Explorer& explorer, screen::PointerPress p) {
   const Pans pans = on_picture(p) ? towards(p) : Pans{};
   if (pans.count() == 0) {
-    zoom_in_command();
+    zoom_in_command(explorer);
     return;
   }
-  halve_step();
-  render_frame();
-  end_pass_panel();
-  pan_quietly(pans, false);
-  settle_place(PlaceChange::other);
+  halve_step(explorer.view);
+  render_frame(explorer);
+  end_pass_panel(explorer);
+  pan_quietly(explorer, pans, false);
+  settle_place(explorer, PlaceChange::other);
 }
 
-void zoom_out_at(screen::PointerPress p) {
-  if (on_picture(p)) pan_quietly(away_from(p), true);
-  zoom_out_command();
+void zoom_out_at(Explorer& explorer, screen::PointerPress p) {
+  if (on_picture(p)) pan_quietly(explorer, away_from(p), true);
+  zoom_out_command(explorer);
 }
 
-void drag_by(screen::PointerPress move) {
+void drag_by(Explorer& explorer, screen::PointerPress move) {
   const Pans pans = dragged(move);
   const int n = pans.count();
   for (int i = 0; i < n; ++i) {
-    pan_command(pans.direction(i));
+    pan_command(explorer, pans.direction(i));
     if (i + 1 == n) break;
-    end_pass_panel();
+    end_pass_panel(explorer);
     // Shown as the pans come, at the display's own pace.
-    screen::keep_display_current();
+    screen::keep_display_current(explorer.machine);
   }
 }
 
@@ -120,19 +121,19 @@ std::string keys_of(const Pans& pans) {
 
 }  // namespace
 
-void pointer_command(screen::PointerPress command) {
+void pointer_command(Explorer& explorer, screen::PointerPress command) {
   switch (command.action) {
     case screen::PointerAction::press:
-      centre_on(command);
+      centre_on(explorer, command);
       return;
     case screen::PointerAction::zoom_in:
-      zoom_in_at(command);
+      zoom_in_at(explorer, command);
       return;
     case screen::PointerAction::zoom_out:
-      zoom_out_at(command);
+      zoom_out_at(explorer, command);
       return;
     case screen::PointerAction::drag:
-      drag_by(command);
+      drag_by(explorer, command);
       return;
   }
 }

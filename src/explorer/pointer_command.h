@@ -6,6 +6,8 @@
 
 namespace velmyr::explorer {
 
+struct Explorer;
+
 // The pointer's commands as the explorer's keys, carried out by the keys' own code:
 // - a press on picture pixel (c, r) brings that pixel to the centre by the one-pixel pans of the pan
 //   keys, |c - 100| of "4" or "6" first, then |r - 100| of "8" or "5";
@@ -18,7 +20,7 @@ namespace velmyr::explorer {
 // or a zoom is shown once and the display told its place once, as one entry of the places visited; a
 // drag's pans are shown as they come, and all of them are one entry, as a run of pan keys is. A press
 // off the picture does nothing.
-void pointer_command(screen::PointerPress command);
+void pointer_command(Explorer& explorer, screen::PointerPress command);
 
 // The keys a pointer command stands for, in the order it carries them out.
 std::string keys_of_pointer_command(screen::PointerPress command);

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "explorer/view_state.h"
-#include "numeric/numeric_run.h"
+#include "numeric/numeric_context.h"
 
 namespace velmyr::explorer {
 
@@ -43,8 +43,9 @@ struct PosterWork {
 // Computes the poster's escape counts, the same as the picture's pixel rule gives at the poster's
 // view, and hands each band to `take_band`, in row order, on the calling thread, while the next band
 // is computed. `stopped` is asked after every pixel, on any thread, and says true from then on once
-// it has; then, or when take_band returns false, the work ends soon and the result is false. A pixel that would fault raises its
-// fault here, on the calling thread, after every band before its own has been handed over.
+// it has; then, or when take_band returns false, the work ends soon and the result is false. A pixel that
+// would fault raises its fault here, on the calling thread, after every band before its own has been handed
+// over.
 bool render_poster(const PosterWork& work, const std::function<bool(const PosterBand&)>& take_band,
                    const std::function<bool()>& stopped);
 

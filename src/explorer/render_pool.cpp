@@ -124,18 +124,16 @@ int default_render_workers() {
   return render_workers_for(static_cast<int>(std::min(std::thread::hardware_concurrency(), 1024u)));
 }
 
-void set_render_workers(int workers) {
-  RenderPool& pool = render_pool();
+void set_render_workers(RenderPool& pool, int workers) {
   workers = std::clamp(workers, 1, kMaxRenderWorkers);
   if (workers == pool.wanted_workers) return;
   stop_workers(pool);
   pool.wanted_workers = workers;
 }
 
-int render_workers() { return render_pool().wanted_workers; }
+int render_workers(const RenderPool& pool) { return pool.wanted_workers; }
 
-int start_render_workers() {
-  RenderPool& pool = render_pool();
+int start_render_workers(RenderPool& pool) {
   if (pool.wanted_workers > 1 && pool.workers.empty()) {
     try {
       // The explorer's thread is one of the workers.
@@ -151,9 +149,9 @@ int start_render_workers() {
   return static_cast<int>(pool.workers.size());
 }
 
-FrameInFlight::FrameInFlight(const ViewState& view, const numeric::ArithmeticState& arithmetic,
-                             int first_piece) {
-  RenderPool& pool = render_pool();
+FrameInFlight::FrameInFlight(RenderPool& pool, const ViewState& view,
+                             const numeric::ArithmeticState& arithmetic, int first_piece)
+    : pool_(pool) {
   std::unique_lock lock(pool.mutex);
   pool.rested.wait(lock, [&] { return pool.workers_in_frame == 0; });
   pool.view = view;
@@ -163,15 +161,15 @@ FrameInFlight::FrameInFlight(const ViewState& view, const numeric::ArithmeticSta
 }
 
 FrameInFlight::~FrameInFlight() {
-  RenderPool& pool = render_pool();
+  RenderPool& pool = pool_;
   const std::lock_guard lock(pool.mutex);
   ++pool.generation;
   pool.live_generation.store(pool.generation, std::memory_order_relaxed);
   pool.claim.store(claim_of(pool.generation, kFramePieces), std::memory_order_relaxed);
 }
 
-const std::uint8_t* counts_of_piece(int piece, std::array<std::uint8_t, kPictureColumns>& own) {
-  RenderPool& pool = render_pool();
+const std::uint8_t* counts_of_piece(RenderPool& pool, int piece,
+                                    std::array<std::uint8_t, kPictureColumns>& own) {
   const auto index = static_cast<std::size_t>(piece);
   // The frame in flight is this thread's, so its generation and view stay as they are meanwhile.
   const std::uint64_t generation = pool.generation;
@@ -195,8 +193,7 @@ const std::uint8_t* counts_of_piece(int piece, std::array<std::uint8_t, kPicture
   return own.data();
 }
 
-void wait_for_rest() {
-  RenderPool& pool = render_pool();
+void wait_for_rest(RenderPool& pool) {
   std::unique_lock lock(pool.mutex);
   pool.rested.wait(lock, [&] { return pool.workers_in_frame == 0; });
 }

@@ -59,11 +59,10 @@ int default_render_workers();
 
 // The worker threads that compute a full frame's escape counts, piece by piece in order, ahead of
 // the explorer's thread, which writes them to the screen; with n workers, n - 1 threads, the
-// explorer's thread being the n-th. One in each run. A worker reads only its own copy of the frame's
-// view and arithmetic, computes a piece into a buffer of its own, copies it into `counts` and marks
-// it ready; it never touches the screen, the key queue, the view, the run state or the arithmetic's
-// record, and never calls anything that raises (a pixel that would fault is handed over as
-// kFaultingPixel).
+// explorer's thread being the n-th. One in each explorer. A worker is handed the pool alone: it
+// reads its own copy of the frame's view and arithmetic, computes a piece into a buffer of its own,
+// copies it into `counts` and marks it ready, and never calls anything that raises (a pixel that
+// would fault is handed over as kFaultingPixel).
 //
 // Pieces are taken and handed over without the lock: a worker takes the next piece from `claim`
 // and, once its counts are in place, stamps the piece's ready mark with the frame's generation. The
@@ -115,34 +114,36 @@ struct RenderPool {
   ~RenderPool();
 };
 
-// The render pool of the current run.
-RenderPool& render_pool();
-
 // Sets the number of workers, 1..kMaxRenderWorkers; threads start with the next frame. Waits for
 // the present threads to drop their pieces and end.
-void set_render_workers(int workers);
-int render_workers();
+void set_render_workers(RenderPool& pool, int workers);
+int render_workers(const RenderPool& pool);
 // Starts the worker threads if they are not running yet; how many run beside the explorer's thread
 // (0 with one worker, or when the system gives no threads: then the explorer's thread computes every
 // count itself).
-int start_render_workers();
+int start_render_workers(RenderPool& pool);
 
 // A full frame handed to the running workers for as long as it lives: its pieces from first_piece on
 // are computed in order, ahead of counts_of_piece. Starting it waits for the workers to leave the
 // frame before; ending it, also by an exception, drops the work still in hand.
 struct FrameInFlight {
-  FrameInFlight(const ViewState& view, const numeric::ArithmeticState& arithmetic, int first_piece);
+  FrameInFlight(RenderPool& pool, const ViewState& view, const numeric::ArithmeticState& arithmetic,
+                int first_piece);
   ~FrameInFlight();
   FrameInFlight(const FrameInFlight&) = delete;
   FrameInFlight& operator=(const FrameInFlight&) = delete;
+
+ private:
+  RenderPool& pool_;
 };
 
 // The counts of piece `piece` of the frame in flight, 1..255 or kFaultingPixel: the workers', once
 // ready, or computed into `own` on this thread when no worker has taken the piece yet. Pieces are
 // asked for in order.
-const std::uint8_t* counts_of_piece(int piece, std::array<std::uint8_t, kPictureColumns>& own);
+const std::uint8_t* counts_of_piece(RenderPool& pool, int piece,
+                                    std::array<std::uint8_t, kPictureColumns>& own);
 
 // Blocks until no worker is in a frame (for tests and benchmarks: the pool is at rest).
-void wait_for_rest();
+void wait_for_rest(RenderPool& pool);
 
 }  // namespace velmyr::explorer

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "explorer/explorer_state.h"
 #include "explorer/render_pool.h"
 #include "numeric/code_location.h"
 #include "numeric/real_arithmetic.h"
@@ -27,26 +28,28 @@ int count_to_write(int c, int r, std::uint8_t counted, const ViewState& v) {
 
 }  // namespace
 
-int escape_count(int c, int r) {
-  return numeric::with_arithmetic([&](auto b) { return escape_count_with<decltype(b)>(c, r, view_state()); });
+int escape_count(const ViewState& v, int c, int r) {
+  return numeric::with_arithmetic([&](auto b) { return escape_count_with<decltype(b)>(c, r, v); });
 }
 
-void render_frame() {
+void render_frame(Explorer& explorer) {
   const numeric::ProcedureScope scope{numeric::CodeUnit::render_frame};
   const numeric::ArithmeticState arithmetic = numeric::arithmetic_state();
-  numeric::with_backend(arithmetic.backend, [&arithmetic](auto b) {
+  screen::ScreenMachine& machine = explorer.machine;
+  RenderPool& pool = explorer.render_pool;
+  numeric::with_backend(arithmetic.backend, [&](auto b) {
     using B = decltype(b);
-    const ViewState v = view_state();
+    const ViewState v = explorer.view;
     // Each pixel of a piece is written and followed by its key check in order, wherever its count
     // came from; true when a key stopped the frame.
-    auto finish_piece = [&v](int p, const std::uint8_t* counts) {
+    auto finish_piece = [&v, &machine](int p, const std::uint8_t* counts) {
       const FramePiece piece = frame_piece(p);
       for (int i = 0; i < piece.count; ++i) {
         const int c = piece.column + i;
         at_site(1);
-        write_pixel(c, piece.row, count_to_write<B>(c, piece.row, counts[i], v));
+        write_pixel(machine.screen, c, piece.row, count_to_write<B>(c, piece.row, counts[i], v));
         at_site(2);
-        if (!screen::poll_input().empty()) return true;
+        if (!screen::poll_input(machine).empty()) return true;
       }
       return false;
     };
@@ -60,10 +63,10 @@ void render_frame() {
     // The first piece always here: a key at one of its pixels (a key held down, redirected input)
     // stops the frame before any worker is woken.
     if (compute_and_finish_piece(0)) return;
-    if (render_workers() > 1 && start_render_workers() > 0) {
-      const FrameInFlight frame{v, arithmetic, 1};
+    if (render_workers(pool) > 1 && start_render_workers(pool) > 0) {
+      const FrameInFlight frame{pool, v, arithmetic, 1};
       for (int p = 1; p < kFramePieces; ++p) {
-        if (finish_piece(p, counts_of_piece(p, counts))) return;
+        if (finish_piece(p, counts_of_piece(pool, p, counts))) return;
       }
       return;
     }
@@ -73,15 +76,16 @@ void render_frame() {
   });
 }
 
-void render_rect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+void render_rect(Explorer& explorer, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   const numeric::ProcedureScope scope{numeric::CodeUnit::render_rect};
-  numeric::with_arithmetic([=](auto b) {
+  screen::ScreenState& screen = explorer.machine.screen;
+  numeric::with_arithmetic([=, &explorer, &screen](auto b) {
     using B = decltype(b);
-    const ViewState v = view_state();
+    const ViewState v = explorer.view;
     const numeric::fma_lanes::LaneKind lanes = numeric::arithmetic_state().lanes;
     at_site(1);
     // The pixels of run, written in order, their counts computed a piece at a time.
-    auto draw = [&v, lanes](PixelRun run) {
+    auto draw = [&v, &screen, lanes](PixelRun run) {
       constexpr int kPiece = 200;
       std::array<std::uint8_t, kPiece> counts{};
       for (int from = 0; from < run.count; from += kPiece) {
@@ -90,7 +94,7 @@ void render_rect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
         escape_counts_of_run<B>(v, piece, counts.data(), kNeverCancelled, lanes);
         for (int i = 0; i < piece.count; ++i) {
           const int c = piece.c + i * piece.dc, r = piece.r + i * piece.dr;
-          write_pixel(c, r, count_to_write<B>(c, r, counts[static_cast<std::size_t>(i)], v));
+          write_pixel(screen, c, r, count_to_write<B>(c, r, counts[static_cast<std::size_t>(i)], v));
         }
       }
     };

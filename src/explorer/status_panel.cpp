@@ -31,56 +31,55 @@ namespace {
 
 // Places the cursor at column 27 of `row` (call site `site`) and writes `text` there, ending its line
 // (call site `site` + 1).
-void write_row(int row, std::string_view text, std::uint16_t site) {
+void write_row(screen::ScreenMachine& machine, int row, std::string_view text, std::uint16_t site) {
   numeric::at_site(site);
-  screen::place_cursor(row, kPanelColumn);
+  screen::place_cursor(machine, row, kPanelColumn);
   numeric::at_site(static_cast<std::uint16_t>(site + 1));
-  screen::print_item(text, screen::ItemEnding::new_line);
+  screen::print_item(machine, text, screen::ItemEnding::new_line);
 }
 
 // The row of a coordinate: cursor (site), number text and cut (site + 1), print (site + 2).
-void write_coordinate_row(int row, double value, std::uint16_t site) {
+void write_coordinate_row(screen::ScreenMachine& machine, int row, double value, std::uint16_t site) {
   numeric::at_site(site);
-  screen::place_cursor(row, kPanelColumn);
+  screen::place_cursor(machine, row, kPanelColumn);
   numeric::at_site(static_cast<std::uint16_t>(site + 1));
   const std::string text = coordinate_text(value);
   numeric::at_site(static_cast<std::uint16_t>(site + 2));
-  screen::print_item(text, screen::ItemEnding::new_line);
+  screen::print_item(machine, text, screen::ItemEnding::new_line);
 }
 
 }  // namespace
 
-void draw_status_panel() {
+void draw_status_panel(screen::ScreenMachine& machine, const ViewState& v) {
   using screen::ItemEnding;
   using screen::print_item;
   numeric::ProcedureScope scope{numeric::CodeUnit::status_panel};
-  const ViewState& v = view_state();
 
   numeric::at_site(1);
-  screen::set_text_colour(v.limit);
-  write_row(1, kTitle, 2);
-  write_row(2, kByline, 4);
+  screen::set_text_colour(machine, v.limit);
+  write_row(machine, 1, kTitle, 2);
+  write_row(machine, 2, kByline, 4);
 
-  write_row(4, " Zoom Level:", 6);
+  write_row(machine, 4, " Zoom Level:", 6);
   numeric::at_site(8);
-  screen::place_cursor(5, kPanelColumn);
+  screen::place_cursor(machine, 5, kPanelColumn);
   numeric::at_site(9);
-  print_item(v.zoom, ItemEnding::joined);
+  print_item(machine, v.zoom, ItemEnding::joined);
   numeric::at_site(10);
-  print_item("%", ItemEnding::new_line);
+  print_item(machine, "%", ItemEnding::new_line);
 
-  write_row(7, " X Position:", 11);
-  write_coordinate_row(8, v.centre_re, 13);
-  write_row(10, " Y Position:", 16);
-  write_coordinate_row(11, v.centre_im, 18);
+  write_row(machine, 7, " X Position:", 11);
+  write_coordinate_row(machine, 8, v.centre_re, 13);
+  write_row(machine, 10, " Y Position:", 16);
+  write_coordinate_row(machine, 11, v.centre_im, 18);
 
-  write_row(13, " Iterations:", 21);
+  write_row(machine, 13, " Iterations:", 21);
   numeric::at_site(23);
-  screen::place_cursor(14, kPanelColumn);
+  screen::place_cursor(machine, 14, kPanelColumn);
   numeric::at_site(24);
-  print_item(" Max :", ItemEnding::joined);
+  print_item(machine, " Max :", ItemEnding::joined);
   numeric::at_site(25);
-  print_item(v.limit, ItemEnding::new_line);
+  print_item(machine, v.limit, ItemEnding::new_line);
 }
 
 }  // namespace velmyr::explorer

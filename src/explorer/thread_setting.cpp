@@ -25,13 +25,13 @@ ThreadSetting parse_thread_setting(std::optional<std::string_view> text, int def
                                std::to_string(default_workers)};
 }
 
-void apply_thread_setting() {
-  screen::Console& b = screen::console();
+void apply_thread_setting(screen::Console& console, RenderPool& pool) {
+  screen::Console& b = console;
   const std::optional<std::string> text = b.environment(kThreadsVariable);
   const ThreadSetting setting = parse_thread_setting(
       text ? std::optional<std::string_view>(*text) : std::nullopt, render_workers_for(b.processors()));
   if (setting.refusal) b.write_diagnostic(*setting.refusal);
-  set_render_workers(setting.workers);
+  set_render_workers(pool, setting.workers);
 }
 
 }  // namespace velmyr::explorer

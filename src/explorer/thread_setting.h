@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "explorer/render_pool.h"
+#include "screen/front_end.h"
+
 namespace velmyr::explorer {
 
 inline constexpr const char* kThreadsVariable = "VELMYR_THREADS";
@@ -23,6 +26,6 @@ ThreadSetting parse_thread_setting(std::optional<std::string_view> text, int def
 // Reads VELMYR_THREADS from the environment, reports a refusal on standard error, and sets the render
 // pool's number of workers: the setting's, or one per processor the console says the process may
 // use. Called once, at start.
-void apply_thread_setting();
+void apply_thread_setting(screen::Console& console, RenderPool& pool);
 
 }  // namespace velmyr::explorer

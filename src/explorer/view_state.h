@@ -16,7 +16,4 @@ struct ViewState {
   std::int16_t limit = 15;  // 1..254
 };
 
-// The view of the current run.
-ViewState& view_state();
-
 }  // namespace velmyr::explorer

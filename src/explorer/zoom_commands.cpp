@@ -1,5 +1,6 @@
 #include "explorer/zoom_commands.h"
 
+#include "explorer/explorer_state.h"
 #include "explorer/place_commands.h"
 #include "explorer/renderers.h"
 #include "explorer/view_state.h"
@@ -17,30 +18,28 @@ double over(double a, double b) { return n::store(n::div(n::load(a), n::load(b))
 
 }  // namespace
 
-void halve_step() {
-  ViewState& v = view_state();
+void halve_step(ViewState& v) {
   n::at_site(9);
   v.step = over(v.step, 2.0);
   v.zoom = times(v.zoom, 2.0);
 }
 
-void double_step() {
-  ViewState& v = view_state();
+void double_step(ViewState& v) {
   n::at_site(10);
   v.step = times(v.step, 2.0);
   v.zoom = over(v.zoom, 2.0);
 }
 
-void zoom_in_command() {
-  halve_step();
-  settle_place(PlaceChange::other);
-  render_frame();
+void zoom_in_command(Explorer& explorer) {
+  halve_step(explorer.view);
+  settle_place(explorer, PlaceChange::other);
+  render_frame(explorer);
 }
 
-void zoom_out_command() {
-  double_step();
-  settle_place(PlaceChange::other);
-  render_frame();
+void zoom_out_command(Explorer& explorer) {
+  double_step(explorer.view);
+  settle_place(explorer, PlaceChange::other);
+  render_frame(explorer);
 }
 
 }  // namespace velmyr::explorer

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "numeric/numeric_run.h"
+#include "numeric/numeric_context.h"
 
 namespace velmyr::numeric {
 

@@ -4,7 +4,7 @@
 
 #include "numeric/native_arithmetic.h"
 #include "numeric/native_probe.h"
-#include "numeric/numeric_run.h"
+#include "numeric/numeric_context.h"
 #include "numeric/soft_arithmetic.h"
 #include "numeric/working_format.h"
 

@@ -19,8 +19,7 @@ using numeric::raise_error;
 
 // An empty record stands for the last point; a recorded point is accepted only in the graphics mode.
 // Either way the record empties and the point becomes the last point.
-Point read_point(std::optional<Point>& record) {
-  ScreenState& s = screen_state();
+Point read_point(ScreenState& s, std::optional<Point>& record) {
   Point point = s.last_point;
   if (record) {
     if (s.mode != kGraphicsMode) raise_error(kIllegalFunctionCall);
@@ -46,35 +45,35 @@ std::size_t screen_byte(std::int32_t x, std::int32_t y) {
 }
 
 template <typename Combine>
-void combine_rows(std::span<const std::int16_t> store, std::size_t pixels, std::int32_t width,
+void combine_rows(ScreenState& s, std::span<const std::int16_t> store, std::size_t pixels, std::int32_t width,
                   std::int32_t height, Point at, Combine combine) {
   std::array<std::uint8_t, kScreenWidth> row{};
   const auto count = static_cast<std::size_t>(width);
   for (std::int32_t r = 0; r < height; ++r) {
     read_store_bytes(store, pixels + static_cast<std::size_t>(r) * count, row.data(), count);
-    std::uint8_t* screen = &screen_state().memory[screen_byte(at.x, at.y + r)];
+    std::uint8_t* screen = &s.memory[screen_byte(at.x, at.y + r)];
     for (std::size_t i = 0; i < count; ++i) screen[i] = combine(row[i], screen[i]);
   }
 }
 
 }  // namespace
 
-void set_first_point(std::int16_t x, std::int16_t y) {
-  run_state().screen_used = true;
-  screen_state().first_point = Point{x, y};
+void set_first_point(ScreenMachine& machine, std::int16_t x, std::int16_t y) {
+  machine.lifecycle.screen_used = true;
+  machine.screen.first_point = Point{x, y};
 }
 
-void set_second_point(std::int16_t x, std::int16_t y) {
-  run_state().screen_used = true;
-  screen_state().second_point = Point{x, y};
+void set_second_point(ScreenMachine& machine, std::int16_t x, std::int16_t y) {
+  machine.lifecycle.screen_used = true;
+  machine.screen.second_point = Point{x, y};
 }
 
-void save_block(std::span<std::int16_t> store, std::int32_t start) {
-  run_state().screen_used = true;
-  ScreenState& s = screen_state();
+void save_block(ScreenMachine& machine, std::span<std::int16_t> store, std::int32_t start) {
+  machine.lifecycle.screen_used = true;
+  ScreenState& s = machine.screen;
   // Reading the second point last leaves it as the last point.
-  const Point a = read_point(s.first_point);
-  const Point b = read_point(s.second_point);
+  const Point a = read_point(s, s.first_point);
+  const Point b = read_point(s, s.second_point);
   const std::int32_t left = std::min(a.x, b.x);
   const std::int32_t right = std::max(a.x, b.x);
   const std::int32_t top = std::min(a.y, b.y);
@@ -104,10 +103,11 @@ void save_block(std::span<std::int16_t> store, std::int32_t start) {
   }
 }
 
-void restore_block(std::span<std::int16_t> store, std::int32_t start, std::int32_t action) {
-  run_state().screen_used = true;
-  ScreenState& s = screen_state();
-  const Point at = read_point(s.first_point);
+void restore_block(ScreenMachine& machine, std::span<std::int16_t> store, std::int32_t start,
+                   std::int32_t action) {
+  machine.lifecycle.screen_used = true;
+  ScreenState& s = machine.screen;
+  const Point at = read_point(s, s.first_point);
 
   const std::int64_t room = room_from(store, start);
   if (room < kBlockHeaderBytes) raise_error(kIllegalFunctionCall);
@@ -150,19 +150,19 @@ void restore_block(std::span<std::int16_t> store, std::int32_t start, std::int32
       break;
     }
     case BlockAction::bit_or:
-      combine_rows(store, pixels, width, height, at,
+      combine_rows(s, store, pixels, width, height, at,
                    [](Byte saved, Byte screen) -> Byte { return static_cast<Byte>(saved | screen); });
       break;
     case BlockAction::bit_and:
-      combine_rows(store, pixels, width, height, at,
+      combine_rows(s, store, pixels, width, height, at,
                    [](Byte saved, Byte screen) -> Byte { return static_cast<Byte>(saved & screen); });
       break;
     case BlockAction::inverse:
-      combine_rows(store, pixels, width, height, at,
+      combine_rows(s, store, pixels, width, height, at,
                    [](Byte saved, Byte) -> Byte { return static_cast<Byte>(~saved); });
       break;
     case BlockAction::bit_xor:
-      combine_rows(store, pixels, width, height, at,
+      combine_rows(s, store, pixels, width, height, at,
                    [](Byte saved, Byte screen) -> Byte { return static_cast<Byte>(saved ^ screen); });
       break;
   }

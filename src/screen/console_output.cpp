@@ -5,11 +5,11 @@
 
 namespace velmyr::screen {
 
-void write_console(std::string_view bytes) {
-  console().write_output(bytes);
-  if (screen_state().mode != kGraphicsMode) return;
-  run_state().console_text.append(bytes);
-  present_now();
+void write_console(ScreenMachine& machine, std::string_view bytes) {
+  machine.console.write_output(bytes);
+  if (machine.screen.mode != kGraphicsMode) return;
+  machine.lifecycle.console_text.append(bytes);
+  present_now(machine);
 }
 
 }  // namespace velmyr::screen

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "screen/screen_machine.h"
+
 namespace velmyr::screen {
 
 // The pause between the prompt and the emptying of the type-ahead, so that a key still held from the
@@ -12,6 +14,6 @@ inline constexpr std::uint32_t kExitPromptPauseMs = 100;
 // fresh key and discards it, and writes CR LF. With the window showing the key is a key event, and
 // closing the window counts as one; with no window the key is one byte of the terminal's input, and
 // its end counts as one.
-void exit_prompt();
+void exit_prompt(ScreenMachine& machine);
 
 }  // namespace velmyr::screen

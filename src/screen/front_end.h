@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "screen/key_event.h"
-#include "screen/screen_run.h"
+#include "screen/screen_machine.h"
 
 namespace velmyr::screen {
 
@@ -88,8 +88,5 @@ class Console {
 };
 
 inline constexpr std::uint32_t kWaitForever = UINT32_MAX;
-
-inline Display& display() { return *front_end().display; }
-inline Console& console() { return *front_end().console; }
 
 }  // namespace velmyr::screen

@@ -67,14 +67,14 @@ bool same_picture(const ScreenState& a, const ScreenState& b) {
   return a.palette == b.palette;
 }
 
-void set_screen_mode(std::int32_t mode) {
-  run_state().screen_used = true;
+void set_screen_mode(ScreenMachine& machine, std::int32_t mode) {
+  machine.lifecycle.screen_used = true;
   if (mode < 0 || mode > 255 || mode != kGraphicsMode) numeric::raise_error(numeric::kIllegalFunctionCall);
-  ScreenState& s = screen_state();
+  ScreenState& s = machine.screen;
   if (s.mode == kGraphicsMode) return;
   std::string why_not;
-  if (!display().open(why_not)) {
-    console().write_diagnostic("velmyr: no display could be opened: " + why_not);
+  if (!machine.display.open(why_not)) {
+    machine.console.write_diagnostic("velmyr: no display could be opened: " + why_not);
     numeric::raise_error(numeric::kIllegalFunctionCall);
   }
   s.mode = kGraphicsMode;
@@ -90,14 +90,14 @@ void set_screen_mode(std::int32_t mode) {
   s.palette = default_palette();
 }
 
-void set_palette_entry(std::int16_t index, std::int32_t colour) {
-  run_state().screen_used = true;
+void set_palette_entry(ScreenMachine& machine, std::int16_t index, std::int32_t colour) {
+  machine.lifecycle.screen_used = true;
   if (colour == -1) return;
   if ((static_cast<std::uint32_t>(colour) & 0xFFC0C0C0u) != 0) {
     numeric::raise_error(numeric::kIllegalFunctionCall);
   }
   const auto c = static_cast<std::uint32_t>(colour);
-  screen_state().palette[static_cast<std::uint8_t>(index)] = {static_cast<std::uint8_t>(c & 0x3F),
+  machine.screen.palette[static_cast<std::uint8_t>(index)] = {static_cast<std::uint8_t>(c & 0x3F),
                                                               static_cast<std::uint8_t>((c >> 8) & 0x3F),
                                                               static_cast<std::uint8_t>((c >> 16) & 0x3F)};
 }

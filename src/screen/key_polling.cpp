@@ -43,26 +43,26 @@ KeyText one_byte(std::uint8_t c) {
 
 // A closed window ends the run as Escape does; a display lost under the run is a screen service that
 // can no longer do its work.
-void end_run_if_display_gone() {
-  const KeyboardState& k = keyboard_state();
-  if (k.display_lost) numeric::raise_error(numeric::kIllegalFunctionCall);
-  if (k.close_requested) end_program();
+void end_run_if_display_gone(ScreenMachine& machine) {
+  const DisplayRequests& asked = machine.requests;
+  if (asked.display_lost) numeric::raise_error(numeric::kIllegalFunctionCall);
+  if (asked.close_requested) end_normally(machine);
 }
 
-KeyText redirected_input_key() {
+KeyText redirected_input_key(ScreenMachine& machine) {
   for (;;) {
-    const bool window_showing = screen_state().mode == kGraphicsMode;
+    const bool window_showing = machine.screen.mode == kGraphicsMode;
     std::uint8_t byte = 0;
     // While a window shows, redirected input is waited for a refresh interval at a time, so that the
     // window stays current and its close button answers while no byte comes.
-    switch (console().read_input_byte(byte, window_showing ? kRefreshIntervalMs : kWaitForever)) {
+    switch (machine.console.read_input_byte(byte, window_showing ? kRefreshIntervalMs : kWaitForever)) {
       case Console::Read::byte:
         return one_byte(byte);
       case Console::Read::end:
-        end_program();
+        end_normally(machine);
       case Console::Read::timeout:
-        keep_display_current();
-        end_run_if_display_gone();
+        keep_display_current(machine);
+        end_run_if_display_gone(machine);
         break;
     }
   }
@@ -72,28 +72,28 @@ KeyText redirected_input_key() {
 
 bool is_passed_scan_code(std::uint8_t scan_code) { return kPassedScanCodes[scan_code]; }
 
-RequestedPlace take_requested_place() {
-  KeyboardState& k = keyboard_state();
-  return {std::exchange(k.requested_place, {}), std::exchange(k.requested_place_from_history, false)};
+RequestedPlace take_requested_place(DisplayRequests& requests) {
+  return {std::exchange(requests.requested_place, {}),
+          std::exchange(requests.requested_place_from_history, false)};
 }
 
 namespace {
 
-PolledInput poll_once() {
-  KeyboardState& k = keyboard_state();
+PolledInput poll_once(ScreenMachine& machine) {
+  KeyboardState& k = machine.keyboard;
   if (++k.polls_since_pump >= kPollsPerPump) {
     k.polls_since_pump = 0;
-    keep_display_current();
+    keep_display_current(machine);
   }
-  end_run_if_display_gone();
+  end_run_if_display_gone(machine);
   // Redirected input: read a byte at a time, waiting for it; its end ends the run.
-  if (run_state().input_redirected) return {redirected_input_key(), std::nullopt, std::nullopt};
+  if (machine.lifecycle.input_redirected) return {redirected_input_key(machine), std::nullopt, std::nullopt};
   for (;;) {
     // Nothing waiting: no key.
     if (k.count == 0) return {};
     // Take the event at the head of the type-ahead; a pointer press or a history step is handed over
     // as it is.
-    const InputEvent taken = take_input_event();
+    const InputEvent taken = take_input_event(k);
     if (taken.kind == InputEvent::Kind::pointer) return {KeyText{}, taken.pointer, std::nullopt};
     if (taken.kind == InputEvent::Kind::history) return {KeyText{}, std::nullopt, taken.history};
     KeyEvent e = taken.key;
@@ -120,12 +120,12 @@ PolledInput poll_once() {
 
 }  // namespace
 
-PolledInput poll_input() {
-  PolledInput input = poll_once();
-  if (!input.empty()) ++keyboard_state().inputs_taken;
+PolledInput poll_input(ScreenMachine& machine) {
+  PolledInput input = poll_once(machine);
+  if (!input.empty()) ++machine.keyboard.inputs_taken;
   return input;
 }
 
-KeyText poll_key() { return poll_input().key; }
+KeyText poll_key(ScreenMachine& machine) { return poll_input(machine).key; }
 
 }  // namespace velmyr::screen

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "screen/key_event.h"
-#include "screen/screen_run.h"
+#include "screen/screen_machine.h"
 #include "screen/type_ahead.h"
 
 namespace velmyr::screen {
@@ -42,12 +42,12 @@ struct RequestedPlace {
   std::string text;
   bool from_history = false;
 };
-RequestedPlace take_requested_place();
+RequestedPlace take_requested_place(DisplayRequests& requests);
 
-// The next key as text, or the next pointer press or history step; never waits unless standard input is redirected
-// (which gives keys only).
-PolledInput poll_input();
+// The next key as text, or the next pointer press or history step; never waits unless standard input is
+// redirected (which gives keys only).
+PolledInput poll_input(ScreenMachine& machine);
 // The next key as text; a pointer press taken meanwhile counts as no key.
-KeyText poll_key();
+KeyText poll_key(ScreenMachine& machine);
 
 }  // namespace velmyr::screen

@@ -45,7 +45,7 @@ constexpr std::uint8_t kCursorLeft = 29;
 constexpr std::uint8_t kCursorUp = 30;
 constexpr std::uint8_t kCursorDown = 31;
 
-void mark_screen_used() { run_state().screen_used = true; }
+void mark_screen_used(ScreenMachine& machine) { machine.lifecycle.screen_used = true; }
 
 [[noreturn]] void fail() { numeric::raise_error(numeric::kIllegalFunctionCall); }
 
@@ -61,15 +61,16 @@ bool fits(int length, int column, int width) {
 // Writes on the screen at the text cursor.
 class ScreenWriter {
  public:
-  int column() const { return screen_state().cursor_column; }
-  void line_end() { advance_line(); }
+  explicit ScreenWriter(ScreenState& screen) : s_(screen) {}
+  int column() const { return s_.cursor_column; }
+  void line_end() { advance_line(s_); }
 
   void put(std::uint8_t code) {
     if (code >= 32) {
       put_glyph(code);
       return;
     }
-    ScreenState& s = screen_state();
+    ScreenState& s = s_;
     switch (code) {
       case kBell:
         break;
@@ -79,7 +80,7 @@ class ScreenWriter {
         break;
       case kLineFeed:
       case kCarriageReturn:
-        advance_line();
+        advance_line(s);
         break;
       case kHome:
         s.cursor_row = 1;
@@ -91,7 +92,7 @@ class ScreenWriter {
         s.cursor_column = 1;
         break;
       case kCursorRight:
-        if (s.cursor_column > s.text_width) advance_line();
+        if (s.cursor_column > s.text_width) advance_line(s);
         ++s.cursor_column;
         break;
       case kCursorLeft:
@@ -110,37 +111,40 @@ class ScreenWriter {
   }
 
   void put_glyph(std::uint8_t code) {
-    ScreenState& s = screen_state();
-    if (s.cursor_column > s.text_width) advance_line();
-    draw_cell(code, s.cursor_row, s.cursor_column);
-    ++s.cursor_column;
+    if (s_.cursor_column > s_.text_width) advance_line(s_);
+    draw_cell(s_, code, s_.cursor_row, s_.cursor_column);
+    ++s_.cursor_column;
   }
 
   void flush() {}
+
+ private:
+  ScreenState& s_;
 };
 
 // Writes to redirected standard output, counting its columns; nothing is broken at the row's end.
 class OutputWriter {
  public:
-  int column() const { return screen_state().output_column; }
+  OutputWriter(ScreenState& screen, Console& console) : s_(screen), console_(console) {}
+  int column() const { return s_.output_column; }
 
   void line_end() {
     put_byte('\r');
     put_byte('\n');
-    screen_state().output_column = 1;
+    s_.output_column = 1;
   }
 
   void put(std::uint8_t code) {
     put_byte(static_cast<char>(code));
     // Any column past the row's end makes the next item start a line, so the count can stop at 255.
-    std::uint8_t& c = screen_state().output_column;
+    std::uint8_t& c = s_.output_column;
     if (c < 255) ++c;
   }
 
   void put_glyph(std::uint8_t code) { put(code); }
 
   void flush() {
-    if (used_ > 0) console().write_output({buffer_.data(), used_});
+    if (used_ > 0) console_.write_output({buffer_.data(), used_});
     used_ = 0;
   }
 
@@ -150,14 +154,15 @@ class OutputWriter {
     buffer_[used_++] = b;
   }
 
+  ScreenState& s_;
+  Console& console_;
   std::array<char, 64> buffer_{};
   std::size_t used_ = 0;
 };
 
 // One item: `body` and, for a number, the space of its printed form.
 template <class Writer>
-void write_item(Writer& w, std::string_view body, bool trailing_space, ItemEnding ending) {
-  const int width = screen_state().text_width;
+void write_item(Writer& w, int width, std::string_view body, bool trailing_space, ItemEnding ending) {
   const int length = static_cast<int>(body.size()) + (trailing_space ? 1 : 0);
   if (!fits(length, w.column(), width) && w.column() != 1) w.line_end();
   for (const char ch : body) w.put(static_cast<std::uint8_t>(ch));
@@ -182,23 +187,24 @@ void write_item(Writer& w, std::string_view body, bool trailing_space, ItemEndin
   w.flush();
 }
 
-void print_text(std::string_view body, bool trailing_space, ItemEnding ending) {
-  mark_screen_used();
-  if (run_state().output_redirected) {
-    OutputWriter w;
-    write_item(w, body, trailing_space, ending);
+void print_text(ScreenMachine& machine, std::string_view body, bool trailing_space, ItemEnding ending) {
+  mark_screen_used(machine);
+  const int width = machine.screen.text_width;
+  if (machine.lifecycle.output_redirected) {
+    OutputWriter w{machine.screen, machine.console};
+    write_item(w, width, body, trailing_space, ending);
   } else {
-    ScreenWriter w;
-    write_item(w, body, trailing_space, ending);
+    ScreenWriter w{machine.screen};
+    write_item(w, width, body, trailing_space, ending);
   }
 }
 
 }  // namespace
 
-void place_cursor(std::optional<int> row, std::optional<int> column, std::optional<int> visibility,
-                  std::optional<int> start, std::optional<int> stop) {
-  mark_screen_used();
-  ScreenState& s = screen_state();
+void place_cursor(ScreenMachine& machine, std::optional<int> row, std::optional<int> column,
+                  std::optional<int> visibility, std::optional<int> start, std::optional<int> stop) {
+  mark_screen_used(machine);
+  ScreenState& s = machine.screen;
   if (!is_byte(row) || !is_byte(column) || !is_byte(visibility) || !is_byte(start) || !is_byte(stop)) fail();
   if (visibility && *visibility > 1) fail();
   if ((start && *start > 31) || (stop && *stop > 31)) fail();
@@ -208,24 +214,29 @@ void place_cursor(std::optional<int> row, std::optional<int> column, std::option
   if (column) s.cursor_column = as_byte(*column);
 }
 
-void set_text_colour(std::optional<int> colour, std::optional<int> background) {
-  mark_screen_used();
+void set_text_colour(ScreenMachine& machine, std::optional<int> colour, std::optional<int> background) {
+  mark_screen_used(machine);
   if (!is_byte(colour) || background) fail();
-  if (colour) screen_state().text_colour = as_byte(*colour);
+  if (colour) machine.screen.text_colour = as_byte(*colour);
 }
 
-void print_item(std::string_view text, ItemEnding ending) { print_text(text, false, ending); }
-void print_item(double value, ItemEnding ending) { print_text(numeric::number_text(value), true, ending); }
-void print_item(float value, ItemEnding ending) { print_text(numeric::number_text(value), true, ending); }
-void print_item(std::int16_t value, ItemEnding ending) {
-  print_text(numeric::number_text(value), true, ending);
+void print_item(ScreenMachine& machine, std::string_view text, ItemEnding ending) {
+  print_text(machine, text, false, ending);
 }
-void print_item(std::int32_t value, ItemEnding ending) {
-  print_text(numeric::number_text(value), true, ending);
+void print_item(ScreenMachine& machine, double value, ItemEnding ending) {
+  print_text(machine, numeric::number_text(value), true, ending);
+}
+void print_item(ScreenMachine& machine, float value, ItemEnding ending) {
+  print_text(machine, numeric::number_text(value), true, ending);
+}
+void print_item(ScreenMachine& machine, std::int16_t value, ItemEnding ending) {
+  print_text(machine, numeric::number_text(value), true, ending);
+}
+void print_item(ScreenMachine& machine, std::int32_t value, ItemEnding ending) {
+  print_text(machine, numeric::number_text(value), true, ending);
 }
 
-void draw_cell(std::uint8_t code, int row, int column) {
-  ScreenState& s = screen_state();
+void draw_cell(ScreenState& s, std::uint8_t code, int row, int column) {
   const std::uint64_t ink = s.text_colour * kEveryByte;
   std::uint8_t* line = s.memory.data() + static_cast<std::size_t>((row - 1) * kCellPixels) * kScreenWidth +
                        static_cast<std::size_t>((column - 1) * kCellPixels);
@@ -236,19 +247,17 @@ void draw_cell(std::uint8_t code, int row, int column) {
   }
 }
 
-void advance_line() {
-  ScreenState& s = screen_state();
+void advance_line(ScreenState& s) {
   s.cursor_column = 1;
   if (s.cursor_row == kTextRows) s.cursor_row = kTextWindowRows;
   if (s.cursor_row == kTextWindowRows) {
-    scroll_text_window();
+    scroll_text_window(s);
   } else {
     ++s.cursor_row;
   }
 }
 
-void scroll_text_window() {
-  ScreenState& s = screen_state();
+void scroll_text_window(ScreenState& s) {
   std::uint8_t* window = s.memory.data();
   std::memmove(window, window + kRowBytes, kWindowBytes - kRowBytes);
   std::memset(window + kWindowBytes - kRowBytes, s.background_colour, kRowBytes);

@@ -38,7 +38,7 @@ class CommandLoopTest : public ProgramTest {};
 
 TEST_F(CommandLoopTest, StartViewPixels) {
   EXPECT_EQ(run(), 0);
-  const ViewState& v = view_state();
+  const ViewState& v = view();
   EXPECT_EQ(v.limit, 15);
   EXPECT_EQ(v.step, 0.0199999995529651641845703125);
   EXPECT_EQ(v.zoom, 100.0);
@@ -51,27 +51,27 @@ TEST_F(CommandLoopTest, StartViewPixels) {
   for (const Case& c : cases) EXPECT_EQ(pixel(c.c, c.r), c.k) << c.c << "," << c.r;
   for (int r = 0; r < 200; ++r)
     for (int c = 0; c < 200; ++c) ASSERT_EQ(pixel(c, r), model_escape_count(c, r, v)) << c << "," << r;
-  EXPECT_EQ(backend.output, "");
-  EXPECT_FALSE(backend.display_open);
+  EXPECT_EQ(front_end.output, "");
+  EXPECT_FALSE(front_end.display_open);
 }
 
 TEST_F(CommandLoopTest, EscapeEndsTheRunNormally) {
-  backend.type("\x1b");
-  backend.type("+");  // never reached
+  front_end.type("\x1b");
+  front_end.type("+");  // never reached
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(view_state().zoom, 100.0);
-  EXPECT_EQ(backend.script.size(), 1u);
-  EXPECT_FALSE(backend.display_open);
-  EXPECT_FALSE(backend.break_disabled);
+  EXPECT_EQ(view().zoom, 100.0);
+  EXPECT_EQ(front_end.script.size(), 1u);
+  EXPECT_FALSE(front_end.display_open);
+  EXPECT_FALSE(front_end.break_disabled);
 }
 
 TEST_F(CommandLoopTest, ZoomInThenOutRestoresStepAndZoomExactly) {
-  backend.type("+");
-  backend.script.push_back({});  // an idle pass to check the zoomed state in between
-  backend.type("-");
+  front_end.type("+");
+  front_end.script.push_back({});  // an idle pass to check the zoomed state in between
+  front_end.type("-");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(view_state().step, kInitialStep);
-  EXPECT_EQ(view_state().zoom, 100.0);
+  EXPECT_EQ(view().step, kInitialStep);
+  EXPECT_EQ(view().zoom, 100.0);
 }
 
 TEST_F(CommandLoopTest, CommandEffects) {
@@ -95,10 +95,10 @@ TEST_F(CommandLoopTest, CommandEffects) {
   };
   for (const Case& c : cases) {
     start_afresh();
-    backend.script.clear();
-    backend.type(c.keys);
+    front_end.script.clear();
+    front_end.type(c.keys);
     EXPECT_EQ(run(), 0) << c.keys;
-    const ViewState& v = view_state();
+    const ViewState& v = view();
     EXPECT_EQ(v.centre_re, c.centre_re) << c.keys;
     EXPECT_EQ(v.centre_im, c.centre_im) << c.keys;
     EXPECT_EQ(v.step, c.step) << c.keys;
@@ -110,76 +110,76 @@ TEST_F(CommandLoopTest, CommandEffects) {
 TEST_F(CommandLoopTest, LimitIsHeldAtItsBoundsAndStillReRenders) {
   // Each "." but the last comes with a key that stops its render at once.
   for (int i = 0; i < 299; ++i)
-    backend.script.push_back({screen::KeyEvent{'.', 0x34}, screen::KeyEvent{'x', 0x2D}});
-  backend.type(".");
+    front_end.script.push_back({screen::KeyEvent{'.', 0x34}, screen::KeyEvent{'x', 0x2D}});
+  front_end.type(".");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(view_state().limit, 254);
+  EXPECT_EQ(view().limit, 254);
   EXPECT_EQ(pixel(100, 100), 255);
 
   start_afresh();
-  backend.script.clear();
+  front_end.script.clear();
   for (int i = 0; i < 19; ++i)
-    backend.script.push_back({screen::KeyEvent{',', 0x33}, screen::KeyEvent{'x', 0x2D}});
-  backend.type(",");
+    front_end.script.push_back({screen::KeyEvent{',', 0x33}, screen::KeyEvent{'x', 0x2D}});
+  front_end.type(",");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(view_state().limit, 1);
+  EXPECT_EQ(view().limit, 1);
   for (int r = 0; r < 200; r += 7)
     for (int c = 0; c < 200; c += 7) ASSERT_TRUE(pixel(c, r) == 1 || pixel(c, r) == 2);
 }
 
 TEST_F(CommandLoopTest, KeyDuringFirstRenderStopsItAndIsThrownAway) {
-  screen::push_key_event({'+', 0x4E});
+  screen::push_key_event(machine().keyboard, {'+', 0x4E});
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(view_state().zoom, 100.0);
+  EXPECT_EQ(view().zoom, 100.0);
   EXPECT_EQ(pixel(0, 0), 1);
   EXPECT_EQ(pixel(100, 100), 0);  // never reached
   EXPECT_EQ(pixel(1, 0), 0);
 }
 
 TEST_F(CommandLoopTest, SecondKeyAfterTheStoppingKeyReachesTheLoop) {
-  screen::push_key_event({'x', 0x2D});
-  screen::push_key_event({'+', 0x4E});
+  screen::push_key_event(machine().keyboard, {'x', 0x2D});
+  screen::push_key_event(machine().keyboard, {'+', 0x4E});
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(view_state().zoom, 200.0);
+  EXPECT_EQ(view().zoom, 200.0);
   EXPECT_EQ(pixel(100, 100), 16);
 }
 
 TEST_F(CommandLoopTest, RedirectedInputDrivesTheLoopAndItsEndEndsTheRun) {
-  backend.input_terminal = false;
+  front_end.input_terminal = false;
   // Every render stops at its first poll, which takes a byte: "x" stops the first picture, "+" zooms,
   // "y" stops that render, "6" pans.
-  backend.input = "x+y6";
+  front_end.input = "x+y6";
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(view_state().zoom, 100.0 * 2);
-  EXPECT_EQ(view_state().centre_re, kInitialStep / 2);
-  EXPECT_EQ(backend.output, "");
+  EXPECT_EQ(view().zoom, 100.0 * 2);
+  EXPECT_EQ(view().centre_re, kInitialStep / 2);
+  EXPECT_EQ(front_end.output, "");
 }
 
 TEST_F(CommandLoopTest, NoDisplayEndsWithIllegalFunctionCall) {
-  backend.display_available = false;
-  backend.no_display_reason = "cannot open display";
+  front_end.display_available = false;
+  front_end.no_display_reason = "cannot open display";
   EXPECT_EQ(run(), 0);
-  EXPECT_NE(backend.output.find("Illegal function call"), std::string::npos);
-  EXPECT_NE(backend.diagnostics.find("cannot open display"), std::string::npos);
+  EXPECT_NE(front_end.output.find("Illegal function call"), std::string::npos);
+  EXPECT_NE(front_end.diagnostics.find("cannot open display"), std::string::npos);
 }
 
 TEST_F(CommandLoopTest, No87IsEchoedAtStart) {
-  backend.environment_variables["NO87"] = "software please";
+  front_end.environment_variables["NO87"] = "software please";
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(backend.output.rfind("software please\r\n", 0), 0u);
+  EXPECT_EQ(front_end.output.rfind("software please\r\n", 0), 0u);
 
   start_afresh();
-  backend.output.clear();
-  backend.environment_variables["NO87"] = "";
+  front_end.output.clear();
+  front_end.environment_variables["NO87"] = "";
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(backend.output, "");
+  EXPECT_EQ(front_end.output, "");
 }
 
 TEST_F(CommandLoopTest, IdlePassesRestAndChangeNothing) {
-  for (int i = 0; i < 50; ++i) backend.script.push_back({});
+  for (int i = 0; i < 50; ++i) front_end.script.push_back({});
   EXPECT_EQ(run(), 0);
-  EXPECT_GE(backend.idle_waits, 50u);
-  EXPECT_EQ(view_state().zoom, 100.0);
+  EXPECT_GE(front_end.idle_waits, 50u);
+  EXPECT_EQ(view().zoom, 100.0);
 }
 
 }  // namespace

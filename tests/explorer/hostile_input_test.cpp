@@ -1,4 +1,4 @@
-// Random hostile input for the whole program on the headless backend: key events of every kind,
+// Random hostile input for the whole program on the headless front end: key events of every kind,
 // bursts, keys that arrive in the middle of renders, and arbitrary redirected byte streams. The run
 // must end only in an orderly way, and the view and the picture must stay sound after every pass.
 
@@ -104,8 +104,8 @@ int zoom_exponent(double zoom) { return std::ilogb(zoom / 100.0); }
 // After a render that ran to its end every picture pixel holds an escape count 1..limit + 1, pans
 // keep that true, and panel text adds only its own colours: the limit, and background 0 where the
 // zoom text spills over row 6 of the picture (at 100 x 2^30 and above, 100 / 2^13 and below).
-::testing::AssertionResult picture_is_sound(const ViewState& v) {
-  const std::uint8_t* memory = screen::screen_state().memory.data();
+::testing::AssertionResult picture_is_sound(const screen::ScreenState& screen, const ViewState& v) {
+  const std::uint8_t* memory = screen.memory.data();
   int low = 255;
   int high = 0;
   for (int r = 0; r < 200; ++r) {
@@ -168,24 +168,24 @@ struct SessionPlan {
   bool software_arithmetic = false;  // NO87 set
 };
 
-// Drives one run of the whole program from the headless backend's idle hook: every idle wait checks
+// Drives one run of the whole program from the headless front end's idle hook: every idle wait checks
 // the view (and the picture when it is known to be complete) and then hands over the next step,
 // made up on the spot, so a run of any length needs no script stored in advance.
 class KeySession {
  public:
   explicit KeySession(const SessionPlan& plan) : plan_(plan), rng_(plan.seed) {
-    if (plan.software_arithmetic) backend_.environment_variables["NO87"] = kNo87;
-    backend_.on_idle_wait = [this] { observe_and_feed(); };
+    if (plan.software_arithmetic) front_end_.environment_variables["NO87"] = kNo87;
+    front_end_.on_idle_wait = [this] { observe_and_feed(); };
   }
 
-  ~KeySession() { backend_.on_idle_wait = nullptr; }
+  ~KeySession() { front_end_.on_idle_wait = nullptr; }
 
   // Runs the program to its end and checks how it ended.
   void run() {
     const int exit_code = explorer::run_program(*program_);
-    const ViewState& v = program_->view;
-    EXPECT_TRUE(ended_in_order(exit_code, backend_)) << where();
-    if (output_after_echo(backend_).empty()) {
+    const ViewState& v = program_->explorer.view;
+    EXPECT_TRUE(ended_in_order(exit_code, front_end_)) << where();
+    if (output_after_echo(front_end_).empty()) {
       EXPECT_TRUE(view_is_sound(v)) << where();
     } else {
       EXPECT_TRUE(overflow_is_plausible(v)) << where() << " zoom " << v.zoom << " step " << v.step;
@@ -209,9 +209,9 @@ class KeySession {
 
   void observe_and_feed() {
     // The rests of the exit prompt after a report: the run is ending, nothing more to hand over.
-    if (screen::run_state().error_number != 0 || failed_) return;
+    if (program_->machine.lifecycle.error_number != 0 || failed_) return;
     ++passes_;
-    const ViewState& v = view_state();
+    const ViewState& v = program_->explorer.view;
     // Only the one event handed over (or none) could have been polled since the last idle wait, and
     // by the loop, so a render it started ran to its end.
     if (!last_interval_clean_)
@@ -222,11 +222,12 @@ class KeySession {
     if (const auto r = view_is_sound(v); !r) fail(r);
     if (picture_complete_ && (last_interval_events_ != 0 || passes_ % 64 == 0)) {
       ++picture_checks_;
-      if (const auto r = picture_is_sound(v); !r) fail(r);
+      if (const auto r = picture_is_sound(program_->machine.screen, v); !r) fail(r);
     }
     measure_heap();
     if (steps_left_ <= 0) {
-      last_interval_clean_ = backend_.timed_events.empty() && !screen::key_event_waiting();
+      last_interval_clean_ =
+          front_end_.timed_events.empty() && !screen::key_event_waiting(program_->machine.keyboard);
       last_interval_renders_ = false;
       last_interval_events_ = 0;
       return;
@@ -236,9 +237,10 @@ class KeySession {
                                  : calm_steps_left_ > 0 ? calm_step(v)
                                                         : hostile_step(v);
     last_interval_events_ = step.size();
-    last_interval_clean_ = step.size() <= 1 && backend_.timed_events.empty() && !screen::key_event_waiting();
+    last_interval_clean_ = step.size() <= 1 && front_end_.timed_events.empty() &&
+                           !screen::key_event_waiting(program_->machine.keyboard);
     last_interval_renders_ = step.size() == 1 && is_render_key(step[0].char_code);
-    backend_.script.emplace_back(step.begin(), step.end());
+    front_end_.script.emplace_back(step.begin(), step.end());
   }
 
   void fail(const ::testing::AssertionResult& r) {
@@ -258,8 +260,8 @@ class KeySession {
   // Hands `e` over during one of the next `within_pumps` pumps after the one that follows this idle
   // wait, which comes before the step's own events and would let the step's first key run unchecked.
   void hand_over_later(KeyEvent e, int within_pumps) {
-    const std::uint64_t at = backend_.pumps + 1 + static_cast<std::uint64_t>(rng_.between(1, within_pumps));
-    backend_.timed_events.emplace(at, e);
+    const std::uint64_t at = front_end_.pumps + 1 + static_cast<std::uint64_t>(rng_.between(1, within_pumps));
+    front_end_.timed_events.emplace(at, e);
   }
 
   // A key whose text is never empty, so it stops any render it meets; never a render key itself, so
@@ -282,7 +284,7 @@ class KeySession {
 
   // Render keys that the coming interval may act on: those of the step and those still waiting.
   int renders_ahead(const std::vector<KeyEvent>& step) const {
-    const screen::KeyboardState& k = screen::keyboard_state();
+    const screen::KeyboardState& k = program_->machine.keyboard;
     int n = 0;
     for (const KeyEvent& e : step) n += is_render_key(e.char_code);
     for (std::size_t i = 0; i < k.count; ++i)
@@ -296,7 +298,8 @@ class KeySession {
   void bound_render_cost(const std::vector<KeyEvent>& step, const ViewState& v) {
     const int renders = renders_ahead(step);
     if (renders == 0) return;
-    const bool alone = step.size() == 1 && !screen::key_event_waiting() && backend_.timed_events.empty();
+    const bool alone = step.size() == 1 && !screen::key_event_waiting(program_->machine.keyboard) &&
+                       front_end_.timed_events.empty();
     if (alone && full_render_budget_ >= full_render_cost(v) && !rng_.one_in(3)) {
       full_render_budget_ -= full_render_cost(v);
       return;
@@ -372,7 +375,7 @@ class KeySession {
   // alone, left to run to its end, then single pans and ignored keys, each followed by a check of
   // the picture.
   std::vector<KeyEvent> calm_step(const ViewState& v) {
-    if (!backend_.timed_events.empty() || screen::key_event_waiting()) return {};
+    if (!front_end_.timed_events.empty() || screen::key_event_waiting(program_->machine.keyboard)) return {};
     --calm_steps_left_;
     if (!calm_rendered_) {
       calm_rendered_ = true;
@@ -423,11 +426,11 @@ class KeySession {
       const int n = rng_.between(1, 3);
       for (int i = 0; i < n; ++i) {
         const KeyEvent e = escape_as_planned(any_event(&v));
-        const std::uint64_t at = backend_.pumps + static_cast<std::uint64_t>(rng_.between(1, 200));
-        backend_.timed_events.emplace(at, e);
+        const std::uint64_t at = front_end_.pumps + static_cast<std::uint64_t>(rng_.between(1, 200));
+        front_end_.timed_events.emplace(at, e);
         if (is_render_key(e.char_code))
-          backend_.timed_events.emplace(at + static_cast<std::uint64_t>(rng_.between(1, 4)),
-                                        stopping_event(v));
+          front_end_.timed_events.emplace(at + static_cast<std::uint64_t>(rng_.between(1, 4)),
+                                          stopping_event(v));
       }
     }
     if (plan_.escape_keys && rng_.one_in(4000)) step.push_back({kEscape, 0x01});
@@ -458,8 +461,8 @@ class KeySession {
 
   SessionPlan plan_;
   Rng rng_;
-  velmyr::testing::HeadlessFrontEnd backend_;
-  std::unique_ptr<explorer::Run> program_ = velmyr::testing::fresh_run(backend_);
+  velmyr::testing::HeadlessFrontEnd front_end_;
+  std::unique_ptr<explorer::Run> program_ = velmyr::testing::fresh_run(front_end_);
   int steps_left_ = plan_.steps;
   double full_render_budget_ = plan_.full_render_budget;
   std::uint64_t passes_ = 0;
@@ -636,23 +639,23 @@ TEST(HostileBytes, RedirectedStreamsEndInOrderWithTheViewWorkedOutApart) {
     const RedirectedModel::End end = model.run();
     ++ends[static_cast<int>(end)];
 
-    velmyr::testing::HeadlessFrontEnd backend;
-    const auto program = velmyr::testing::fresh_run(backend);
-    backend.input_terminal = false;
-    backend.input = input;
+    velmyr::testing::HeadlessFrontEnd front_end;
+    const auto program = velmyr::testing::fresh_run(front_end);
+    front_end.input_terminal = false;
+    front_end.input = input;
     // Software arithmetic must give the same view to the bit.
-    if (i % 4 == 3) backend.environment_variables["NO87"] = kNo87;
+    if (i % 4 == 3) front_end.environment_variables["NO87"] = kNo87;
     const int exit_code = explorer::run_program(*program);
     SCOPED_TRACE("stream " + std::to_string(i) + " of " + std::to_string(input.size()) + " bytes");
-    ASSERT_TRUE(ended_in_order(exit_code, backend));
+    ASSERT_TRUE(ended_in_order(exit_code, front_end));
     if (end == RedirectedModel::End::overflow) {
-      EXPECT_EQ(output_after_echo(backend).rfind("\r\nOverflow", 0), 0u) << backend.output;
+      EXPECT_EQ(output_after_echo(front_end).rfind("\r\nOverflow", 0), 0u) << front_end.output;
     } else {
-      EXPECT_EQ(output_after_echo(backend), "");
-      EXPECT_TRUE(view_is_sound(view_state()));
+      EXPECT_EQ(output_after_echo(front_end), "");
+      EXPECT_TRUE(view_is_sound(program->explorer.view));
     }
     // Every byte up to the end was taken, and none after an Escape or a fault.
-    const ViewState& v = view_state();
+    const ViewState& v = program->explorer.view;
     const ViewState& m = model.view();
     EXPECT_EQ(v.centre_re, m.centre_re);
     EXPECT_EQ(v.centre_im, m.centre_im);

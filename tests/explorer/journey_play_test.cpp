@@ -19,8 +19,6 @@ using velmyr::testing::HeadlessFrontEnd;
 using velmyr::testing::played_screens;
 using Shown = velmyr::testing::ShownScreen;
 
-Shown shown_now() { return velmyr::testing::shown_screen(screen::screen_state()); }
-
 // A session of random commands whose pictures all finish: keys of the table, presses on the picture
 // and, now and then, a key or a press that does nothing (which no journey holds).
 struct Session {
@@ -62,14 +60,16 @@ struct Recorded {
 };
 
 Recorded record_session(const Session& session, const std::optional<ViewState>& start) {
-  HeadlessFrontEnd backend;
-  if (session.software) backend.environment_variables["NO87"] = "1";
-  for (const screen::InputEvent& step : session.steps) backend.script.push_back({step});
-  const auto run = std::make_unique<Run>(backend, backend);
-  run->start_place = start;
+  HeadlessFrontEnd front_end;
+  if (session.software) front_end.environment_variables["NO87"] = "1";
+  for (const screen::InputEvent& step : session.steps) front_end.script.push_back({step});
+  const auto run = std::make_unique<Run>(front_end, front_end);
+  run->explorer.start_place = start;
   Recorded recorded;
-  run->journey.on_record = [&recorded](std::string_view line) { recorded.journey += line; };
-  backend.on_idle_wait = [&recorded] { recorded.screens.push_back(shown_now()); };
+  run->explorer.journey.on_record = [&recorded](std::string_view line) { recorded.journey += line; };
+  front_end.on_idle_wait = [&recorded, &run] {
+    recorded.screens.push_back(velmyr::testing::shown_screen(run->machine.screen));
+  };
   EXPECT_EQ(run_program(*run), 0);
   return recorded;
 }
@@ -136,73 +136,73 @@ class JourneyRunTest : public velmyr::testing::ProgramTest {
  protected:
   std::string recorded;
   void record() {
-    program->journey.on_record = [this](std::string_view line) { recorded += line; };
+    program->explorer.journey.on_record = [this](std::string_view line) { recorded += line; };
   }
 };
 
 TEST_F(JourneyRunTest, AKeyThatStopsADrawingIsNotRecorded) {
   record();
-  backend.type(".");
+  front_end.type(".");
   // The "+" comes while the "." picture is drawn, and stops it.
-  backend.timed_events.emplace(backend.pumps + 3, screen::KeyEvent{'+', 0});
-  backend.type("4");
-  backend.click(120, 90);
-  backend.click(300, 90);
+  front_end.timed_events.emplace(front_end.pumps + 3, screen::KeyEvent{'+', 0});
+  front_end.type("4");
+  front_end.click(120, 90);
+  front_end.click(300, 90);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(recorded, journey_head(ViewState{}) + ".\n4\ncentre 120 90\n");
 }
 
 TEST_F(JourneyRunTest, AJumpToAPlaceEndsTheRecording) {
   record();
-  backend.type("+");
-  backend.close_when_script_ends = false;
-  backend.on_idle_wait = [this] {
-    if (backend.idle_waits == 2) backend.request_place(place_text(ViewState{}));
-    if (backend.idle_waits == 3) backend.type("6");
-    if (backend.idle_waits == 4) backend.type("\x1b");
+  front_end.type("+");
+  front_end.close_when_script_ends = false;
+  front_end.on_idle_wait = [this] {
+    if (front_end.idle_waits == 2) front_end.request_place(place_text(ViewState{}));
+    if (front_end.idle_waits == 3) front_end.type("6");
+    if (front_end.idle_waits == 4) front_end.type("\x1b");
   };
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(recorded, journey_head(ViewState{}) + "+\n");
-  EXPECT_EQ(backend.diagnostics,
+  EXPECT_EQ(front_end.diagnostics,
             "velmyr: the recording ends here: a journey cannot hold a jump to another place\n");
 }
 
 TEST_F(JourneyRunTest, TheUsersFirstInputEndsThePlayingAndTheExplorerGoesOn) {
   Journey journey;
   for (int i = 0; i < 5; ++i) journey.commands.push_back({JourneyCommand::Kind::key, '6', 0, 0});
-  program->journey.playing = journey;
-  program->journey.delay_ms = 0;
+  program->explorer.journey.playing = journey;
+  program->explorer.journey.delay_ms = 0;
   record();
   // The user's "8" comes during the third command's pass; the journey's last two are not played.
   int frames = 0;
-  program->journey.on_frame = [&frames](const screen::ScreenState&) {
-    if (++frames == 3) screen::push_key_event({'8', 0});
+  program->explorer.journey.on_frame = [this, &frames](const screen::ScreenState&) {
+    if (++frames == 3) screen::push_key_event(machine().keyboard, {'8', 0});
   };
-  backend.type("5");
+  front_end.type("5");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(frames, 3);
   EXPECT_EQ(recorded, journey_head(ViewState{}) + "6\n6\n8\n5\n");
-  EXPECT_FALSE(program->journey.playing);
+  EXPECT_FALSE(program->explorer.journey.playing);
 }
 
 TEST_F(JourneyRunTest, APlayedJourneyWaitsItsDelayBetweenCommands) {
   Journey journey;
   journey.commands = {{JourneyCommand::Kind::key, '6', 0, 0}, {JourneyCommand::Kind::press, 0, 90, 100}};
-  program->journey.playing = journey;
-  program->journey.delay_ms = 250;
+  program->explorer.journey.playing = journey;
+  program->explorer.journey.delay_ms = 250;
   std::vector<std::uint64_t> times;
-  program->journey.on_frame = [this, &times](const screen::ScreenState&) {
-    times.push_back(backend.clock_ms);
+  program->explorer.journey.on_frame = [this, &times](const screen::ScreenState&) {
+    times.push_back(front_end.clock_ms);
   };
-  backend.close_when_script_ends = false;
-  backend.on_idle_wait = [this] {
-    if (!program->journey.playing) backend.type("\x1b");
+  front_end.close_when_script_ends = false;
+  front_end.on_idle_wait = [this] {
+    if (!program->explorer.journey.playing) front_end.type("\x1b");
   };
   EXPECT_EQ(run(), 0);
   ASSERT_EQ(times.size(), 3u);
   EXPECT_GE(times[1] - times[0], 250u);
   EXPECT_GE(times[2] - times[1], 250u);
-  EXPECT_FALSE(program->journey.playing);
+  EXPECT_FALSE(program->explorer.journey.playing);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "numeric/numeric_run.h"
+#include "numeric/numeric_context.h"
 #include "support/whole_program.h"
 
 namespace velmyr::explorer {

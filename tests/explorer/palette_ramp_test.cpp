@@ -19,10 +19,10 @@ class PaletteRampTest : public ProgramTest {
     enter_graphics_mode();
   }
   void ramp(int limit) {
-    view_state().limit = static_cast<std::int16_t>(limit);
-    apply_palette_ramp();
+    view().limit = static_cast<std::int16_t>(limit);
+    explorer::apply_palette_ramp(machine(), view().limit);
   }
-  int blue(int i) const { return screen::screen_state().palette[static_cast<std::size_t>(i)].blue; }
+  int blue(int i) { return screen().palette[static_cast<std::size_t>(i)].blue; }
 };
 
 TEST_F(PaletteRampTest, StartLimitLevels) {
@@ -30,12 +30,12 @@ TEST_F(PaletteRampTest, StartLimitLevels) {
   const int expected[16] = {0, 4, 8, 12, 16, 21, 25, 29, 33, 37, 42, 46, 50, 54, 58, 62};
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(blue(i), expected[i]) << i;
-    EXPECT_EQ(screen::screen_state().palette[static_cast<std::size_t>(i)].red, 0);
-    EXPECT_EQ(screen::screen_state().palette[static_cast<std::size_t>(i)].green, 0);
+    EXPECT_EQ(screen().palette[static_cast<std::size_t>(i)].red, 0);
+    EXPECT_EQ(screen().palette[static_cast<std::size_t>(i)].green, 0);
   }
-  EXPECT_EQ(screen::screen_state().palette[16], (screen::PaletteColour{0, 0, 0}));
+  EXPECT_EQ(screen().palette[16], (screen::PaletteColour{0, 0, 0}));
   for (int i = 17; i < 256; ++i)
-    EXPECT_EQ(screen::screen_state().palette[static_cast<std::size_t>(i)],
+    EXPECT_EQ(screen().palette[static_cast<std::size_t>(i)],
               screen::default_palette()[static_cast<std::size_t>(i)]);
 }
 

@@ -40,17 +40,20 @@ constexpr Pan kPans[] = {
     {"right", PanDirection::right, 1, 0, 1, 0, false, 199},
 };
 
-class Panning : public ::testing::Test {
+class Panning : public velmyr::testing::ProgramTest {
  protected:
-  void SetUp() override { screen::set_screen_mode(13); }
-
-  static void fill_screen_randomly(std::uint32_t seed) {
-    std::mt19937 gen{seed};
-    for (auto& b : screen::screen_state().memory) b = static_cast<std::uint8_t>(gen());
+  void SetUp() override {
+    ProgramTest::SetUp();
+    screen::set_screen_mode(machine(), 13);
   }
 
-  static void move_centre(const Pan& p) {
-    ViewState& v = view_state();
+  void fill_screen_randomly(std::uint32_t seed) {
+    std::mt19937 gen{seed};
+    for (auto& b : screen().memory) b = static_cast<std::uint8_t>(gen());
+  }
+
+  void move_centre(const Pan& p) {
+    ViewState& v = view();
     if (p.d_re > 0) v.centre_re = v.centre_re + v.step;
     if (p.d_re < 0) v.centre_re = v.centre_re - v.step;
     if (p.d_im > 0) v.centre_im = v.centre_im + v.step;
@@ -59,14 +62,14 @@ class Panning : public ::testing::Test {
 
   // Every pixel of the screen after pan p from the picture `old`: shifted where reused, the pixel
   // rule at the new centre on the strip, and untouched outside the picture.
-  static void expect_panned(const Pan& p, const Memory& old) {
-    const Memory& now = screen::screen_state().memory;
+  void expect_panned(const Pan& p, const Memory& old) {
+    const Memory& now = screen().memory;
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
         const bool on_strip = x < 200 && (p.strip_is_row ? y == p.strip : x == p.strip);
         std::uint8_t want = at(old, x, y);
         if (on_strip) {
-          want = static_cast<std::uint8_t>(escape_count(x, y));
+          want = static_cast<std::uint8_t>(escape_count(view(), x, y));
         } else if (x < 200) {
           want = at(old, x + p.dx, y + p.dy);
         }
@@ -74,62 +77,59 @@ class Panning : public ::testing::Test {
       }
     }
   }
-
-  velmyr::testing::HeadlessFrontEnd backend_;
-  std::unique_ptr<explorer::Run> program_ = velmyr::testing::fresh_run(backend_);
 };
 
 TEST_F(Panning, ShiftsTheRestAndComputesTheNewStrip) {
   // An interior view with detail everywhere, on a screen of random bytes so that a shift by the
   // wrong amount cannot pass by accident.
-  ViewState& v = view_state();
+  ViewState& v = view();
   v.centre_re = -0.75;
   v.centre_im = 0.1;
   v.step = 1.0 / 512;
   v.limit = 60;
   for (const Pan& p : kPans) {
     fill_screen_randomly(17);
-    const Memory old = screen::screen_state().memory;
+    const Memory old = screen().memory;
     move_centre(p);
-    pan_view(p.direction);
+    pan_view(explorer_record(), p.direction);
     expect_panned(p, old);
   }
 }
 
 TEST_F(Panning, SeveralPansInARow) {
-  render_frame();
+  render_frame(explorer_record());
   const PanDirection sequence[] = {PanDirection::right, PanDirection::right, PanDirection::down,
                                    PanDirection::left,  PanDirection::up,    PanDirection::up};
   for (PanDirection d : sequence) {
     const Pan& p = kPans[static_cast<int>(d)];
-    const Memory old = screen::screen_state().memory;
+    const Memory old = screen().memory;
     move_centre(p);
-    pan_view(d);
+    pan_view(explorer_record(), d);
     expect_panned(p, old);
   }
-  EXPECT_EQ(screen::run_state().error_number, 0);
+  EXPECT_EQ(machine().lifecycle.error_number, 0);
 }
 
 TEST_F(Panning, UpThenDownShiftsTheComputedRowOutAgain) {
   fill_screen_randomly(3);
-  const Memory start = screen::screen_state().memory;
+  const Memory start = screen().memory;
   move_centre(kPans[0]);
-  pan_view(PanDirection::up);
+  pan_view(explorer_record(), PanDirection::up);
   move_centre(kPans[1]);
-  pan_view(PanDirection::down);
-  const Memory& now = screen::screen_state().memory;
+  pan_view(explorer_record(), PanDirection::down);
+  const Memory& now = screen().memory;
   for (int y = 0; y < 199; ++y) {
     for (int x = 0; x < 200; ++x) ASSERT_EQ(at(now, x, y), at(start, x, y)) << x << "," << y;
   }
-  for (int x = 0; x < 200; ++x) EXPECT_EQ(at(now, x, 199), escape_count(x, 199));
+  for (int x = 0; x < 200; ++x) EXPECT_EQ(at(now, x, 199), escape_count(view(), x, 199));
 }
 
 TEST_F(Panning, CarriesStalePixelsOfAnInterruptedRender) {
   // The screen starts black (0, never an escape count); a key arriving mid-frame leaves the lower
   // rows unfinished.
-  backend_.timed_events.insert({300, screen::KeyEvent{'x', 0}});
-  render_frame();
-  const Memory old = screen::screen_state().memory;
+  front_end.timed_events.insert({300, screen::KeyEvent{'x', 0}});
+  render_frame(explorer_record());
+  const Memory old = screen().memory;
   int stale = 0;
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 200; ++x) stale += at(old, x, y) == 0;
@@ -140,12 +140,12 @@ TEST_F(Panning, CarriesStalePixelsOfAnInterruptedRender) {
 
   const Pan& right = kPans[3];
   move_centre(right);
-  pan_view(PanDirection::right);
+  pan_view(explorer_record(), PanDirection::right);
   expect_panned(right, old);
   // Only column 199 is new, so one stale pixel fewer per unfinished row at most.
   int stale_after = 0;
   for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 200; ++x) stale_after += at(screen::screen_state().memory, x, y) == 0;
+    for (int x = 0; x < 200; ++x) stale_after += at(screen().memory, x, y) == 0;
   }
   EXPECT_GE(stale_after, stale - 200);
 }
@@ -153,12 +153,12 @@ TEST_F(Panning, CarriesStalePixelsOfAnInterruptedRender) {
 TEST_F(Panning, RunsAsItsOwnProcedure) {
   numeric::location_state().code_unit = 0x1000;
   numeric::location_state().call_site = 7;
-  pan_view(PanDirection::left);
+  pan_view(explorer_record(), PanDirection::left);
   EXPECT_EQ(numeric::location_state().code_unit, 0x1000);
   EXPECT_EQ(numeric::location_state().call_site, 7);
   // The point records are all read, so the next screen operation starts clean.
-  EXPECT_FALSE(screen::screen_state().first_point.has_value());
-  EXPECT_FALSE(screen::screen_state().second_point.has_value());
+  EXPECT_FALSE(screen().first_point.has_value());
+  EXPECT_FALSE(screen().second_point.has_value());
 }
 
 }  // namespace

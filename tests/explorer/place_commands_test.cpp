@@ -33,9 +33,9 @@ struct Shown {
   std::vector<screen::PaletteColour> palette;
 };
 
-Shown shown_now() {
-  Shown s{view_state(), {}, {}};
-  const screen::ScreenState& screen = screen::screen_state();
+Shown shown_now(const explorer::Run& run) {
+  Shown s{run.explorer.view, {}, {}};
+  const screen::ScreenState& screen = run.machine.screen;
   for (int r = 0; r < 200; ++r) {
     const auto row = screen.memory.begin() + r * screen::kScreenWidth;
     s.pixels.insert(s.pixels.end(), row, row + 200);
@@ -56,8 +56,8 @@ class PlaceCommandsTest : public ProgramTest {
  protected:
   void fresh(bool software) {
     program.reset();
-    backend = velmyr::testing::HeadlessFrontEnd{};
-    if (software) backend.environment_variables["NO87"] = "1";
+    front_end = velmyr::testing::HeadlessFrontEnd{};
+    if (software) front_end.environment_variables["NO87"] = "1";
     start_afresh();
   }
 
@@ -67,21 +67,21 @@ class PlaceCommandsTest : public ProgramTest {
     const auto found = opened_.find(text);
     if (found != opened_.end()) return found->second;
     fresh(software);
-    program->start_place = view;
+    program->explorer.start_place = view;
     EXPECT_EQ(run(), 0);
-    return opened_.emplace(text, shown_now()).first->second;
+    return opened_.emplace(text, shown_now(*program)).first->second;
   }
 
   // Runs the steps, one a rest, and returns what the screen showed after the start and after each.
   std::vector<Shown> run_steps(const std::vector<Step>& steps, bool software) {
     fresh(software);
-    for (const Step& s : steps) backend.script.push_back({s.event});
+    for (const Step& s : steps) front_end.script.push_back({s.event});
     std::vector<Shown> after;
-    backend.on_idle_wait = [&] {
-      if (after.size() <= steps.size()) after.push_back(shown_now());
+    front_end.on_idle_wait = [&] {
+      if (after.size() <= steps.size()) after.push_back(shown_now(*program));
     };
     EXPECT_EQ(run(), 0);
-    backend.on_idle_wait = nullptr;
+    front_end.on_idle_wait = nullptr;
     return after;
   }
 
@@ -180,28 +180,28 @@ TEST_F(PlaceCommandsTest, RandomWalksGoBackAndForwardToFullPictures) {
 
 // A step back or forward while a picture is drawn stops the drawing and is dropped, as a key is.
 TEST_F(PlaceCommandsTest, AStepDuringADrawingStopsItAndIsDropped) {
-  backend.type("+");
-  backend.on_idle_wait = [&] {
-    if (backend.script.size() != 1) return;
-    velmyr::testing::key_at_poll(backend, 9'000, InputEvent{HistoryStep::back});
-    backend.timed_events = {{backend.timed_events.begin()->first + 1, InputEvent{HistoryStep::back}}};
+  front_end.type("+");
+  front_end.on_idle_wait = [&] {
+    if (front_end.script.size() != 1) return;
+    velmyr::testing::key_at_poll(front_end, machine().keyboard, 9'000, InputEvent{HistoryStep::back});
+    front_end.timed_events = {{front_end.timed_events.begin()->first + 1, InputEvent{HistoryStep::back}}};
   };
   ASSERT_EQ(run(), 0);
-  const ViewState zoomed = view_state();
+  const ViewState zoomed = view();
   EXPECT_EQ(zoomed.zoom, 200.0);
   // The drawing stopped: the last pixels still show the start view's picture.
-  const auto stopped = screen::screen_state().memory;
+  const auto stopped = screen().memory;
   start_afresh();
-  backend.on_idle_wait = nullptr;
-  backend.type("+");
+  front_end.on_idle_wait = nullptr;
+  front_end.type("+");
   ASSERT_EQ(run(), 0);
-  EXPECT_NE(stopped, screen::screen_state().memory);
+  EXPECT_NE(stopped, screen().memory);
   // The step that stopped it was dropped: one more goes back to the start view.
   start_afresh();
-  backend.type("+");
-  backend.script.push_back({InputEvent{HistoryStep::back}});
+  front_end.type("+");
+  front_end.script.push_back({InputEvent{HistoryStep::back}});
   ASSERT_EQ(run(), 0);
-  EXPECT_TRUE(same_place(view_state(), ViewState{}));
+  EXPECT_TRUE(same_place(view(), ViewState{}));
 }
 
 // The display hears what each change did to the places visited, so a page can keep a browser's
@@ -212,13 +212,13 @@ TEST_F(PlaceCommandsTest, TheDisplayHearsWhatEachChangeDid) {
     PlaceEntry entry;
   };
   std::vector<Told> told;
-  backend.on_idle_wait = [&] { told.push_back({backend.places_told, backend.last_entry}); };
-  backend.type("66+");
-  backend.script.push_back({InputEvent{HistoryStep::back}});
-  backend.script.push_back({InputEvent{HistoryStep::back}});
-  backend.script.push_back({InputEvent{HistoryStep::back}});  // at the first entry: nothing
-  backend.script.push_back({InputEvent{HistoryStep::forward}});
-  backend.type(".");
+  front_end.on_idle_wait = [&] { told.push_back({front_end.places_told, front_end.last_entry}); };
+  front_end.type("66+");
+  front_end.script.push_back({InputEvent{HistoryStep::back}});
+  front_end.script.push_back({InputEvent{HistoryStep::back}});
+  front_end.script.push_back({InputEvent{HistoryStep::back}});  // at the first entry: nothing
+  front_end.script.push_back({InputEvent{HistoryStep::forward}});
+  front_end.type(".");
   ASSERT_EQ(run(), 0);
   const std::vector<std::pair<std::uint64_t, PlaceEntry>> expected = {
       {1, PlaceEntry::first},  {2, PlaceEntry::added}, {3, PlaceEntry::replaced}, {4, PlaceEntry::added},
@@ -237,20 +237,20 @@ TEST_F(PlaceCommandsTest, TheDisplayHearsWhatEachChangeDid) {
 TEST_F(PlaceCommandsTest, ArrivalsFromTheFrontEndsHistoryAddNoEntry) {
   const std::string start = place_text(ViewState{});
   const ViewState zoomed{0.0, 0.0, kInitialStep / 2, 200.0, 15};
-  backend.type("+-+");  // entries: start, zoomed, start, zoomed
+  front_end.type("+-+");  // entries: start, zoomed, start, zoomed
   int idle = 0;
-  backend.on_idle_wait = [&] {
-    if (++idle == 5) backend.arrive_at_place(start);  // the browser went one back
+  front_end.on_idle_wait = [&] {
+    if (++idle == 5) front_end.arrive_at_place(start);  // the browser went one back
   };
-  backend.script.push_back({});
-  backend.script.push_back({});  // a pass in which the place is taken
-  backend.script.push_back({InputEvent{HistoryStep::back}});
+  front_end.script.push_back({});
+  front_end.script.push_back({});  // a pass in which the place is taken
+  front_end.script.push_back({InputEvent{HistoryStep::back}});
   ASSERT_EQ(run(), 0);
-  EXPECT_TRUE(same_place(view_state(), zoomed));
-  EXPECT_EQ(backend.last_entry, PlaceEntry::moved);
-  EXPECT_EQ(place_history().entries.size(), 4u);
-  EXPECT_EQ(place_history().current, 1u);
-  const Shown here = shown_now();
+  EXPECT_TRUE(same_place(view(), zoomed));
+  EXPECT_EQ(front_end.last_entry, PlaceEntry::moved);
+  EXPECT_EQ(explorer_record().history.entries.size(), 4u);
+  EXPECT_EQ(explorer_record().history.current, 1u);
+  const Shown here = shown_now(*program);
   EXPECT_EQ(here.pixels, opened(zoomed, false).pixels);
 }
 

@@ -24,13 +24,13 @@ struct Picture {
   friend bool operator==(const Picture&, const Picture&) = default;
 };
 
-Picture picture_now() {
+Picture picture_now(const screen::ScreenState& screen) {
   Picture p;
   for (int r = 0; r < 200; ++r) {
-    const auto row = screen::screen_state().memory.begin() + r * screen::kScreenWidth;
+    const auto row = screen.memory.begin() + r * screen::kScreenWidth;
     p.pixels.insert(p.pixels.end(), row, row + 200);
   }
-  std::copy(screen::screen_state().palette.begin(), screen::screen_state().palette.end(), p.palette.begin());
+  std::copy(screen.palette.begin(), screen.palette.end(), p.palette.begin());
   return p;
 }
 
@@ -39,8 +39,8 @@ class PlaceStartTest : public ProgramTest {
   // A fresh program on a fresh front end, on the software arithmetic when asked.
   void fresh(bool software) {
     program.reset();
-    backend = velmyr::testing::HeadlessFrontEnd{};
-    if (software) backend.environment_variables["NO87"] = "1";
+    front_end = velmyr::testing::HeadlessFrontEnd{};
+    if (software) front_end.environment_variables["NO87"] = "1";
     start_afresh();
   }
 
@@ -49,32 +49,32 @@ class PlaceStartTest : public ProgramTest {
     fresh(software);
     const PlaceReading reading = read_place(text);
     EXPECT_TRUE(reading.view) << reading.refusal;
-    program->start_place = reading.view;
+    program->explorer.start_place = reading.view;
     EXPECT_EQ(run(), 0);
-    return picture_now();
+    return picture_now(screen());
   }
 };
 
 TEST_F(PlaceStartTest, StartsWithThePlacesViewAndSaysIt) {
   const std::string text = "velmyr=1&re=-0.745&im=0.1125&zoom=51200&step=3.9062499126885086e-05&limit=40";
   picture_at(text, false);
-  EXPECT_EQ(view_state().limit, 40);
-  EXPECT_EQ(view_state().zoom, 51200.0);
-  EXPECT_EQ(backend.first_place, text);
-  EXPECT_EQ(backend.output, "");
+  EXPECT_EQ(view().limit, 40);
+  EXPECT_EQ(view().zoom, 51200.0);
+  EXPECT_EQ(front_end.first_place, text);
+  EXPECT_EQ(front_end.output, "");
 
   // The same view reached by keys draws the same picture.
   fresh(false);
-  backend.type(std::string(9, '+'));
-  backend.type(std::string(25, '.'));
+  front_end.type(std::string(9, '+'));
+  front_end.type(std::string(25, '.'));
   ASSERT_EQ(run(), 0);
   const std::string reached = "velmyr=1&re=0&im=0&zoom=51200&step=3.9062499126885086e-05&limit=40";
-  ASSERT_EQ(place_text(view_state()), reached);
-  const Picture by_keys = picture_now();
-  const auto screen_by_keys = screen::screen_state().memory;
+  ASSERT_EQ(place_text(view()), reached);
+  const Picture by_keys = picture_now(screen());
+  const auto screen_by_keys = screen().memory;
   EXPECT_EQ(picture_at(reached, false), by_keys);
   // The panel too: these keys only lengthen its texts, so it holds no tails of older ones.
-  EXPECT_EQ(screen::screen_state().memory, screen_by_keys);
+  EXPECT_EQ(screen().memory, screen_by_keys);
 }
 
 // The palette entries a picture and the panel can show: the ramp, its black end, and entry 0.
@@ -113,11 +113,11 @@ TEST_F(PlaceStartTest, RoundTripOfRandomKeyWalks) {
         highest = std::max(highest, limit);
       }
       fresh(software);
-      backend.type(typed);
+      front_end.type(typed);
       ASSERT_EQ(run(), 0) << typed;
-      const Picture drawn = picture_now();
-      const std::string told = backend.last_place;
-      ASSERT_EQ(told, place_text(view_state())) << typed;
+      const Picture drawn = picture_now(screen());
+      const std::string told = front_end.last_place;
+      ASSERT_EQ(told, place_text(view())) << typed;
       const Picture opened = picture_at(told, software);
       ASSERT_EQ(opened.pixels, drawn.pixels) << typed << "\n" << told;
       ASSERT_TRUE(same_shown_palette(opened, drawn, limit)) << typed;
@@ -132,10 +132,10 @@ TEST_F(PlaceStartTest, APlaceThatOverflowsAtItsFirstPictureGetsTheUsualReport) {
   // 520 presses of "-" from the start: the first pixel overflows.
   const std::string text = place_text({0.0, 0.0, std::ldexp(kInitialStep, 520), std::ldexp(100.0, -520), 15});
   fresh(false);
-  backend.output_terminal = false;
-  program->start_place = read_place(text).view;
+  front_end.output_terminal = false;
+  program->explorer.start_place = read_place(text).view;
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(backend.output, "\r\nOverflow in module VELMYR   at address 1100:0001\r\n");
+  EXPECT_EQ(front_end.output, "\r\nOverflow in module VELMYR   at address 1100:0001\r\n");
 }
 
 TEST_F(PlaceStartTest, GoesToARequestedPlaceDuringTheRun) {
@@ -144,28 +144,28 @@ TEST_F(PlaceStartTest, GoesToARequestedPlaceDuringTheRun) {
   const Picture expected = picture_at(place_text(*read_place(there).view), false);
 
   fresh(false);
-  backend.type("++6");
-  backend.script.push_back({});  // a pass in which the place is taken
+  front_end.type("++6");
+  front_end.script.push_back({});  // a pass in which the place is taken
   int idle = 0;
-  backend.on_idle_wait = [&] {
-    if (++idle == 4) backend.request_place(there);
+  front_end.on_idle_wait = [&] {
+    if (++idle == 4) front_end.request_place(there);
   };
   ASSERT_EQ(run(), 0);
-  EXPECT_EQ(place_text(view_state()), place_text(*read_place(there).view));
-  EXPECT_EQ(picture_now(), expected);
-  EXPECT_EQ(backend.last_place, place_text(*read_place(there).view));
+  EXPECT_EQ(place_text(view()), place_text(*read_place(there).view));
+  EXPECT_EQ(picture_now(screen()), expected);
+  EXPECT_EQ(front_end.last_place, place_text(*read_place(there).view));
   // The keys after the request go on from the place.
   fresh(false);
-  backend.type("++");
-  backend.script.push_back({});
-  backend.type("+");
+  front_end.type("++");
+  front_end.script.push_back({});
+  front_end.type("+");
   idle = 0;
-  backend.on_idle_wait = [&] {
-    if (++idle == 3) backend.request_place(there);
+  front_end.on_idle_wait = [&] {
+    if (++idle == 3) front_end.request_place(there);
   };
   ASSERT_EQ(run(), 0);
-  EXPECT_EQ(view_state().zoom, 12800.0);
-  EXPECT_EQ(view_state().centre_re, -1.76);
+  EXPECT_EQ(view().zoom, 12800.0);
+  EXPECT_EQ(view().centre_re, -1.76);
 }
 
 // Without a place the start is the usual one, and the first place told is the start view's.
@@ -173,10 +173,10 @@ TEST_F(PlaceStartTest, WithoutAPlaceTheStartIsTheUsualOne) {
   const Picture with_nothing = [&] {
     fresh(false);
     run();
-    return picture_now();
+    return picture_now(screen());
   }();
-  EXPECT_EQ(backend.places_told, 1u);
-  EXPECT_EQ(backend.last_place, place_text(ViewState{}));
+  EXPECT_EQ(front_end.places_told, 1u);
+  EXPECT_EQ(front_end.last_place, place_text(ViewState{}));
   EXPECT_EQ(picture_at(place_text(ViewState{}), false), with_nothing);
 }
 

@@ -73,15 +73,15 @@ class PointerCommandTest : public ProgramTest {
   // together at one rest), and returns what it left.
   Outcome run_with(const Preamble& preamble, const std::vector<std::vector<InputEvent>>& steps) {
     start_afresh();
-    backend.script.clear();
+    front_end.script.clear();
     for (char k : preamble.keys) {
       std::vector<InputEvent> step{KeyEvent{static_cast<std::uint8_t>(k), 0}};
       if (preamble.stop_renders) step.push_back(KeyEvent{'x', 0x2D});
-      backend.script.push_back(step);
+      front_end.script.push_back(step);
     }
-    for (const auto& s : steps) backend.script.push_back(s);
+    for (const auto& s : steps) front_end.script.push_back(s);
     EXPECT_EQ(run(), 0);
-    return {view_state(), screen::screen_state().memory, screen::screen_state().palette};
+    return {view(), screen().memory, screen().palette};
   }
 
   static std::vector<std::vector<InputEvent>> key_steps(const std::string& keys) {
@@ -183,13 +183,13 @@ TEST_F(PointerCommandTest, AResultIsShownOnceNotOncePerPan) {
   // Presents seen from one rest to the next: the rest that hands the press over and the one after
   // its pass.
   std::vector<std::uint64_t> presents_at_rest;
-  backend.on_idle_wait = [&] { presents_at_rest.push_back(backend.presents); };
-  backend.click(0, 0);  // 200 pans
+  front_end.on_idle_wait = [&] { presents_at_rest.push_back(front_end.presents); };
+  front_end.click(0, 0);  // 200 pans
   EXPECT_EQ(run(), 0);
   ASSERT_GE(presents_at_rest.size(), 2u);
   EXPECT_LE(presents_at_rest[1] - presents_at_rest[0], 2u);
   // Read before run_with starts a new run, which ends the records of this one.
-  const double clicked_centre_re = view_state().centre_re;
+  const double clicked_centre_re = view().centre_re;
   EXPECT_EQ(clicked_centre_re, run_with(kPreambles[0], key_steps(std::string(100, '4'))).view.centre_re);
 }
 
@@ -225,7 +225,7 @@ std::string describe(PointerPress p) {
 TEST_F(PointerCommandTest, ZoomsDragsAndPinchesLeaveTheViewAndScreenOfTheirKeys) {
   std::mt19937 rng{20270102};
   for (const bool software : {false, true}) {
-    if (software) backend.environment_variables["NO87"] = "1";
+    if (software) front_end.environment_variables["NO87"] = "1";
     for (const Preamble& preamble : kPreambles) {
       for (int trial = 0; trial < 2; ++trial) {
         std::vector<std::vector<InputEvent>> gesture_steps;
@@ -265,7 +265,7 @@ TEST_F(PointerCommandTest, AWheelNotchKeepsThePointUnderThePointer) {
   for (const PointerPress p : {PointerPress{37, 160, screen::PointerAction::zoom_in},
                                PointerPress{170, 20, screen::PointerAction::zoom_out}}) {
     start_afresh();
-    const ViewState before = view_state();
+    const ViewState before = view();
     const Outcome after = run_with(kPreambles[0], {{p}});
     const double re_before = before.centre_re + (p.x - 100) * before.step;
     const double re_after = after.view.centre_re + (p.x - 100) * after.view.step;
@@ -279,10 +279,10 @@ TEST_F(PointerCommandTest, AWheelNotchKeepsThePointUnderThePointer) {
 TEST_F(PointerCommandTest, ADragIsShownAsItsPansCome) {
   using screen::PointerAction;
   std::vector<std::uint64_t> presents_at_rest;
-  backend.on_idle_wait = [&] { presents_at_rest.push_back(backend.presents); };
+  front_end.on_idle_wait = [&] { presents_at_rest.push_back(front_end.presents); };
   // The headless clock moves on with every reading, so the display's refreshes come due during the
   // drag's 300 pans.
-  backend.script.push_back({PointerPress{-150, 150, PointerAction::drag}});
+  front_end.script.push_back({PointerPress{-150, 150, PointerAction::drag}});
   EXPECT_EQ(run(), 0);
   ASSERT_GE(presents_at_rest.size(), 2u);
   EXPECT_GT(presents_at_rest[1] - presents_at_rest[0], 2u);
@@ -304,23 +304,23 @@ TEST_F(PointerCommandTest, APressDuringADrawingStopsItAndIsDropped) {
   };
   auto run_stopped = [&](const Case& c, InputEvent stopper) {
     start_afresh();
-    backend.script.clear();
+    front_end.script.clear();
     const std::string keys = c.keys;
     if (keys.empty()) {
-      velmyr::testing::key_at_poll(backend, c.poll, stopper);
+      velmyr::testing::key_at_poll(front_end, machine().keyboard, c.poll, stopper);
     } else {
-      backend.type(keys);
+      front_end.type(keys);
       // At the rest that hands the render key over: the key's own poll comes first, then the
       // drawing's; the rest's pump comes before either.
-      backend.on_idle_wait = [&, stopper] {
-        if (backend.script.size() != 1) return;
-        velmyr::testing::key_at_poll(backend, c.poll + 1, stopper);
-        backend.timed_events = {{backend.timed_events.begin()->first + 1, stopper}};
+      front_end.on_idle_wait = [&, stopper] {
+        if (front_end.script.size() != 1) return;
+        velmyr::testing::key_at_poll(front_end, machine().keyboard, c.poll + 1, stopper);
+        front_end.timed_events = {{front_end.timed_events.begin()->first + 1, stopper}};
       };
     }
     EXPECT_EQ(run(), 0) << c.name;
-    backend.on_idle_wait = nullptr;
-    return Outcome{view_state(), screen::screen_state().memory, screen::screen_state().palette};
+    front_end.on_idle_wait = nullptr;
+    return Outcome{view(), screen().memory, screen().palette};
   };
   using screen::PointerAction;
   const PointerPress stoppers[] = {{150, 150},

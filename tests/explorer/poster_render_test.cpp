@@ -66,8 +66,8 @@ class PosterRenderTest : public ProgramTest {
     start_afresh();
     enter_graphics_mode();
     numeric::arithmetic_state().backend = arithmetic_backend;
-    view_state() = place;
-    render_frame();
+    view() = place;
+    render_frame(explorer_record());
     Block counts;
     for (int r = 0; r < 200; ++r)
       for (int c = 0; c < 200; ++c) counts.push_back(pixel(c, r));

@@ -34,14 +34,14 @@ class FrameTest : public ProgramTest {
     enter_graphics_mode();
   }
 
-  void prepare(int workers, numeric::Backend arithmetic, const ViewState& view, std::uint64_t poll) {
-    set_render_workers(workers);
+  void prepare(int workers, numeric::Backend arithmetic, const ViewState& start, std::uint64_t poll) {
+    set_render_workers(explorer_record().render_pool, workers);
     numeric::arithmetic_state().backend = arithmetic;
-    view_state() = view;
-    screen::screen_state().memory.fill(kUntouched);
-    screen::clear_type_ahead();
-    backend.timed_events.clear();
-    if (poll != 0) velmyr::testing::key_at_poll(backend, poll, {'x', 0x2D});
+    view() = start;
+    screen().memory.fill(kUntouched);
+    screen::clear_type_ahead(machine().keyboard);
+    front_end.timed_events.clear();
+    if (poll != 0) velmyr::testing::key_at_poll(front_end, machine().keyboard, poll, {'x', 0x2D});
   }
 
   std::vector<std::uint8_t> screen_after(int workers, numeric::Backend arithmetic, const ViewState& view,
@@ -49,13 +49,13 @@ class FrameTest : public ProgramTest {
     prepare(workers, arithmetic, view, poll);
     // The pool's counts hold no count of this view before the frame, so that a count never handed
     // over shows on the screen instead of passing for one of an earlier frame.
-    wait_for_rest();
+    wait_for_rest(explorer_record().render_pool);
     const std::uint8_t never_a_count =
         view.limit <= 253 ? static_cast<std::uint8_t>(view.limit + 2) : kUntouched;
-    for (auto& row : render_pool().counts) row.fill(never_a_count);
-    render_frame();
-    wait_for_rest();
-    const auto& memory = screen::screen_state().memory;
+    for (auto& row : explorer_record().render_pool.counts) row.fill(never_a_count);
+    render_frame(explorer_record());
+    wait_for_rest(explorer_record().render_pool);
+    const auto& memory = screen().memory;
     return {memory.begin(), memory.end()};
   }
 
@@ -112,8 +112,8 @@ TEST_F(FrameTest, AKeyLeavesTheScreenOfAOneThreadRenderWithAnyNumberOfWorkers) {
         ASSERT_EQ(screen_after(workers, arithmetic, view, static_cast<std::uint64_t>(written)),
                   stopped_after(full, written));
         // The stopping key was taken and dropped.
-        EXPECT_TRUE(backend.timed_events.empty());
-        EXPECT_FALSE(screen::key_event_waiting());
+        EXPECT_TRUE(front_end.timed_events.empty());
+        EXPECT_FALSE(screen::key_event_waiting(machine().keyboard));
       }
     }
   }
@@ -141,26 +141,26 @@ TEST_F(FrameTest, AFaultComesAtItsOwnPixelAfterEveryEarlierOneIsWrittenAndKeyChe
                                         << ", " << workers << " workers");
       start_afresh();
       enter_graphics_mode();
-      backend.output.clear();
+      front_end.output.clear();
       prepare(workers, arithmetic, view, 0);
-      EXPECT_EQ(screen::run_until_end([] { render_frame(); }), 0);
-      EXPECT_EQ(screen::run_state().error_number, numeric::kOverflow);
-      wait_for_rest();
+      EXPECT_EQ(screen::exit_code_after(machine(), [this] { render_frame(explorer_record()); }), 0);
+      EXPECT_EQ(machine().lifecycle.error_number, numeric::kOverflow);
+      wait_for_rest(explorer_record().render_pool);
       for (int p = 0; p < kPixels; ++p) {
         const std::uint8_t expected = p < kFirstFaultingPixel ? 1 : kUntouched;
-        ASSERT_EQ(screen::screen_state().memory[screen_offset(p)], expected) << p;
+        ASSERT_EQ(screen().memory[screen_offset(p)], expected) << p;
       }
-      EXPECT_NE(backend.output.find("Overflow in module VELMYR   at address 1100:0001"), std::string::npos)
-          << backend.output;
-      if (one_thread_report.empty()) one_thread_report = backend.output;
-      EXPECT_EQ(backend.output, one_thread_report);
+      EXPECT_NE(front_end.output.find("Overflow in module VELMYR   at address 1100:0001"), std::string::npos)
+          << front_end.output;
+      if (one_thread_report.empty()) one_thread_report = front_end.output;
+      EXPECT_EQ(front_end.output, one_thread_report);
 
       // A key found at the poll after the last pixel before the fault stops the frame first.
       start_afresh();
       enter_graphics_mode();
       const std::vector<std::uint8_t> stopped =
           screen_after(workers, arithmetic, view, static_cast<std::uint64_t>(kFirstFaultingPixel));
-      EXPECT_EQ(screen::run_state().error_number, 0);
+      EXPECT_EQ(machine().lifecycle.error_number, 0);
       EXPECT_EQ(stopped[screen_offset(kFirstFaultingPixel - 1)], 1);
       EXPECT_EQ(stopped[screen_offset(kFirstFaultingPixel)], kUntouched);
     }
@@ -181,9 +181,9 @@ TEST_F(FrameTest, EveryNumberOfWorkersDrawsTheSamePicture) {
 // that thread alone.
 TEST_F(FrameTest, TheExplorersThreadIsOneOfTheWorkers) {
   for (int workers : {1, 2, 3, kManyWorkers}) {
-    set_render_workers(workers);
-    EXPECT_EQ(start_render_workers(), workers - 1) << workers << " workers";
-    EXPECT_EQ(render_workers(), workers);
+    set_render_workers(explorer_record().render_pool, workers);
+    EXPECT_EQ(start_render_workers(explorer_record().render_pool), workers - 1) << workers << " workers";
+    EXPECT_EQ(render_workers(explorer_record().render_pool), workers);
   }
 }
 
@@ -198,19 +198,19 @@ TEST_F(FrameTest, FramesBackToBackTakeNothingOfTheFrameBefore) {
   std::mt19937 random(23);
   std::uniform_int_distribution<int> any(0, kPixels);
   for (int workers : {2, kManyWorkers}) {
-    set_render_workers(workers);
+    set_render_workers(explorer_record().render_pool, workers);
     for (int frame = 0; frame < 40; ++frame) {
       const int which = frame % 2;
       const int written = frame % 5 == 4 ? 0 : any(random);
       prepare(workers, numeric::Backend::native, views[which], static_cast<std::uint64_t>(written));
-      render_frame();
-      const auto& memory = screen::screen_state().memory;
+      render_frame(explorer_record());
+      const auto& memory = screen().memory;
       ASSERT_EQ(std::vector<std::uint8_t>(memory.begin(), memory.end()),
                 written == 0 ? full[which] : stopped_after(full[which], written))
           << workers << " workers, frame " << frame << ", key after pixel " << written;
     }
   }
-  wait_for_rest();
+  wait_for_rest(explorer_record().render_pool);
 }
 
 // A key at the first pixel of the worst frame: the workers drop their pieces and rest, and the pool
@@ -225,9 +225,10 @@ TEST_F(FrameTest, AStoppedFrameLeavesThePoolAtRestAndReady) {
         screen_after(kManyWorkers, numeric::Backend::software, worst, 1);
     EXPECT_EQ(stopped[0], 255);
     EXPECT_EQ(stopped[1], kUntouched);
-    const std::lock_guard lock(render_pool().mutex);
-    EXPECT_EQ(render_pool().workers_in_frame, 0);
-    EXPECT_EQ(render_pool().claim.load() & RenderPool::kPieceMask, static_cast<std::uint64_t>(kFramePieces));
+    const std::lock_guard lock(explorer_record().render_pool.mutex);
+    EXPECT_EQ(explorer_record().render_pool.workers_in_frame, 0);
+    EXPECT_EQ(explorer_record().render_pool.claim.load() & RenderPool::kPieceMask,
+              static_cast<std::uint64_t>(kFramePieces));
   }
   const std::vector<std::uint8_t> full = screen_after(kManyWorkers, numeric::Backend::native, worst, 0);
   for (int p = 0; p < kPixels; ++p) ASSERT_EQ(full[screen_offset(p)], 255) << p;
@@ -259,8 +260,8 @@ TEST_F(FrameTest, WorkersLoadTheirOwnArithmeticSettings) {
   const std::uint16_t saved = control_word();
   set_control_word(static_cast<std::uint16_t>(saved | 0x0C00));  // rounding toward zero
   const std::vector<std::uint8_t> rounded_here = screen_after(1, numeric::Backend::native, view, 0);
-  set_render_workers(kManyWorkers);
-  ASSERT_EQ(start_render_workers(), kManyWorkers - 1);
+  set_render_workers(explorer_record().render_pool, kManyWorkers);
+  ASSERT_EQ(start_render_workers(explorer_record().render_pool), kManyWorkers - 1);
   set_control_word(saved);
   ASSERT_NE(rounded_here, exact) << "rounding toward zero should change this view";
   // The explorer's thread takes a share of the pieces too: in some frames, that of the one pixel.

@@ -11,6 +11,8 @@
 namespace velmyr::explorer {
 namespace {
 
+using velmyr::testing::error_of;
+
 using velmyr::testing::ProgramTest;
 
 class RenderersTest : public ProgramTest {
@@ -90,7 +92,7 @@ class OverflowAtSecondPixel : public RenderersTest {
  protected:
   void SetUp() override {
     RenderersTest::SetUp();
-    ViewState& v = view_state();
+    ViewState& v = view();
     v.step = 1.335e152;
     v.centre_re = 200 * v.step;  // column 0 at 100 steps, column 1 at 101: its square overflows
     v.centre_im = 100 * v.step;  // row 0 on the real axis
@@ -101,12 +103,12 @@ class OverflowAtSecondPixel : public RenderersTest {
 TEST_F(OverflowAtSecondPixel, KeyAfterTheFirstPixelStopsTheFrameBeforeTheFault) {
   for (numeric::Backend arithmetic : velmyr::testing::kBackends) {
     numeric::arithmetic_state().backend = arithmetic;
-    screen::screen_state().memory.fill(0);
-    screen::push_key_event({'x', 0x2D});
-    render_frame();
+    screen().memory.fill(0);
+    screen::push_key_event(machine().keyboard, {'x', 0x2D});
+    render_frame(explorer_record());
     EXPECT_EQ(pixel(0, 0), 1);
     EXPECT_EQ(pixel(1, 0), 0);
-    EXPECT_EQ(screen::run_state().error_number, 0);
+    EXPECT_EQ(machine().lifecycle.error_number, 0);
   }
 }
 
@@ -116,11 +118,11 @@ TEST_F(OverflowAtSecondPixel, WithoutAKeyTheSecondPixelFaultsAfterTheFirstIsWrit
     enter_graphics_mode();
     OverflowAtSecondPixel::SetUp();
     numeric::arithmetic_state().backend = arithmetic;
-    EXPECT_EQ(screen::run_until_end([] { render_frame(); }), 0);
-    EXPECT_EQ(screen::run_state().error_number, numeric::kOverflow);
+    EXPECT_EQ(screen::exit_code_after(machine(), [this] { render_frame(explorer_record()); }), 0);
+    EXPECT_EQ(machine().lifecycle.error_number, numeric::kOverflow);
     EXPECT_EQ(pixel(0, 0), 1);
-    EXPECT_EQ(backend.output.rfind("\r\nOverflow in module VELMYR   at address 1100:", 0), 0u)
-        << backend.output;
+    EXPECT_EQ(front_end.output.rfind("\r\nOverflow in module VELMYR   at address 1100:", 0), 0u)
+        << front_end.output;
   }
 }
 
@@ -130,13 +132,13 @@ TEST_F(OverflowAtSecondPixel, RectangleWritesThePixelBeforeTheOneThatFaults) {
     enter_graphics_mode();
     OverflowAtSecondPixel::SetUp();
     numeric::arithmetic_state().backend = arithmetic;
-    EXPECT_EQ(error_of([] { render_rect(0, 0, 5, 0); }), numeric::kOverflow);
+    EXPECT_EQ(error_of([this] { render_rect(explorer_record(), 0, 0, 5, 0); }), numeric::kOverflow);
     EXPECT_EQ(pixel(0, 0), 1);
   }
 }
 
 TEST_F(RenderersTest, RectanglesOfEveryShapeMatchThePixelRule) {
-  ViewState& v = view_state();
+  ViewState& v = view();
   v.centre_re = -0.75;
   v.centre_im = 0.1;
   v.step = std::ldexp(1.0, -8);
@@ -146,12 +148,12 @@ TEST_F(RenderersTest, RectanglesOfEveryShapeMatchThePixelRule) {
   };
   for (const Rect& rect : {Rect{199, 0, 199, 199}, Rect{0, 0, 199, 0}, Rect{3, 4, 5, 4}, Rect{7, 7, 7, 7},
                            Rect{10, 20, 12, 22}, Rect{5, 5, 4, 5}}) {
-    screen::screen_state().memory.fill(0);
-    render_rect(rect.x1, rect.y1, rect.x2, rect.y2);
+    screen().memory.fill(0);
+    render_rect(explorer_record(), rect.x1, rect.y1, rect.x2, rect.y2);
     for (int r = 0; r < 200; ++r)
       for (int c = 0; c < 200; ++c) {
         const bool inside = c >= rect.x1 && c <= rect.x2 && r >= rect.y1 && r <= rect.y2;
-        ASSERT_EQ(pixel(c, r), inside ? escape_count(c, r) : 0) << c << "," << r;
+        ASSERT_EQ(pixel(c, r), inside ? escape_count(view(), c, r) : 0) << c << "," << r;
       }
   }
 }

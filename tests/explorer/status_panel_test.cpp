@@ -28,9 +28,9 @@ const std::vector<std::string> kStartPanel = {
     " 0            ", "              ", " Iterations:  ", " Max : 15     ",
 };
 
-std::vector<std::string> panel_rows() {
+std::vector<std::string> panel_rows(const screen::ScreenState& screen) {
   std::vector<std::string> rows;
-  for (int r = 1; r <= 14; ++r) rows.push_back(cell_text(r, 27, 40));
+  for (int r = 1; r <= 14; ++r) rows.push_back(cell_text(screen, r, 27, 40));
   return rows;
 }
 
@@ -82,12 +82,12 @@ TEST_F(StatusPanelTest, RowsAfterSequencesOfPasses) {
     SCOPED_TRACE(c.what);
     SetUp();
     for (const Pass& p : c.passes) {
-      p(view_state());
-      draw_status_panel();
+      p(view());
+      explorer::draw_status_panel(machine(), view());
     }
     std::vector<std::string> expected = kStartPanel;
     for (const auto& [row, text] : c.changed) expected[static_cast<std::size_t>(row - 1)] = text;
-    EXPECT_EQ(panel_rows(), expected);
+    EXPECT_EQ(panel_rows(screen()), expected);
   }
 }
 
@@ -114,20 +114,20 @@ TEST_F(StatusPanelTest, LongZoomsSpillOntoRow6OverThePicture) {
   for (const ZoomRowCase& c : cases) {
     SCOPED_TRACE(c.zoom);
     SetUp();
-    view_state().zoom = c.zoom;
-    draw_status_panel();
+    view().zoom = c.zoom;
+    explorer::draw_status_panel(machine(), view());
     std::vector<std::string> expected = kStartPanel;
     expected[4] = c.row5;
-    EXPECT_EQ(panel_rows(), expected);
-    EXPECT_EQ(cell_text(6, 1, 40), c.row6 + std::string(40 - c.row6.size(), ' '));
+    EXPECT_EQ(panel_rows(screen()), expected);
+    EXPECT_EQ(cell_text(screen(), 6, 1, 40), c.row6 + std::string(40 - c.row6.size(), ' '));
   }
 }
 
 TEST_F(StatusPanelTest, TextIsInThePaletteEntryOfTheLimit) {
   for (const std::int16_t limit : {std::int16_t{254}, std::int16_t{15}, std::int16_t{1}}) {
-    view_state().limit = limit;
-    draw_status_panel();
-    EXPECT_EQ(screen::screen_state().text_colour, limit);
+    view().limit = limit;
+    explorer::draw_status_panel(machine(), view());
+    EXPECT_EQ(screen().text_colour, limit);
     for (int y = 0; y < 112; ++y) {
       for (int x = 208; x < 320; ++x) {
         if (pixel(x, y) != 0) {
@@ -141,12 +141,12 @@ TEST_F(StatusPanelTest, TextIsInThePaletteEntryOfTheLimit) {
 // Only the panel's own cells change: the picture, the gap column 26 and rows 3, 9 and 12 keep what
 // they showed.
 TEST_F(StatusPanelTest, WritesOnlyItsRowsInColumns27To40) {
-  auto& memory = screen::screen_state().memory;
+  auto& memory = screen().memory;
   for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i * 7 % 251);
   const auto before = memory;
-  view_state().centre_re = -1.25;
-  view_state().centre_im = 0.0199999995529651641845703125;
-  draw_status_panel();
+  view().centre_re = -1.25;
+  view().centre_im = 0.0199999995529651641845703125;
+  explorer::draw_status_panel(machine(), view());
   const std::set<int> written_rows = {1, 2, 4, 5, 7, 8, 10, 11, 13, 14};
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -158,23 +158,23 @@ TEST_F(StatusPanelTest, WritesOnlyItsRowsInColumns27To40) {
 }
 
 TEST_F(StatusPanelTest, RedirectedOutputGetsThePanelAsLines) {
-  screen::run_state().output_redirected = true;
-  backend.output.clear();
-  view_state().zoom = 100.0 * std::ldexp(1.0, 34);
-  view_state().centre_re = 0.0199999995529651641845703125;
-  view_state().limit = 254;
-  draw_status_panel();
-  EXPECT_EQ(backend.output,
+  machine().lifecycle.output_redirected = true;
+  front_end.output.clear();
+  view().zoom = 100.0 * std::ldexp(1.0, 34);
+  view().centre_re = 0.0199999995529651641845703125;
+  view().limit = 254;
+  explorer::draw_status_panel(machine(), view());
+  EXPECT_EQ(front_end.output,
             "   Velmyr!  \r\n  2026 Velmyr\r\n Zoom Level:\r\n 1717986918400 %\r\n X Position:\r\n"
             " 1.999999D-02\r\n Y Position:\r\n 0\r\n Iterations:\r\n Max : 254 \r\n");
-  EXPECT_EQ(cell_text(5, 1, 40), std::string(40, ' '));
-  EXPECT_EQ(screen::screen_state().text_colour, 254);
+  EXPECT_EQ(cell_text(screen(), 5, 1, 40), std::string(40, ' '));
+  EXPECT_EQ(screen().text_colour, 254);
 }
 
 TEST_F(StatusPanelTest, RunsAsItsOwnCodeUnitAndRestoresTheCaller) {
   numeric::location_state().code_unit = 0x1000;
   numeric::location_state().call_site = 7;
-  draw_status_panel();
+  explorer::draw_status_panel(machine(), view());
   EXPECT_EQ(numeric::location_state().code_unit, 0x1000);
   EXPECT_EQ(numeric::location_state().call_site, 7);
 }

@@ -67,16 +67,17 @@ TEST(ThreadSettingAtStart, TheRunTakesTheSettingOrRefusesItOnStandardError) {
        {Case{"3", 5, 3, ""}, Case{"many", 5, 5, refusal + "5\n"}, Case{std::nullopt, 5, 5, ""},
         Case{std::nullopt, 1, 1, ""}, Case{"0", 1, 1, refusal + "1\n"},
         Case{std::nullopt, 300, kMaxRenderWorkers, ""}, Case{"16", 2, 16, ""}}) {
-    velmyr::testing::HeadlessFrontEnd backend;
-    const auto program = velmyr::testing::fresh_run(backend);
-    set_render_workers(2);
-    backend.processor_count = c.processors;
-    if (c.text) backend.environment_variables["VELMYR_THREADS"] = *c.text;
+    velmyr::testing::HeadlessFrontEnd front_end;
+    const auto program = velmyr::testing::fresh_run(front_end);
+    set_render_workers(program->explorer.render_pool, 2);
+    front_end.processor_count = c.processors;
+    if (c.text) front_end.environment_variables["VELMYR_THREADS"] = *c.text;
     explorer::run_program(*program);
     const std::string shown = c.text ? *c.text : "unset";
-    EXPECT_EQ(render_workers(), c.workers) << shown << ", " << c.processors << " processors";
-    EXPECT_EQ(backend.diagnostics, c.diagnostics) << shown;
-    EXPECT_EQ(backend.output, "");
+    EXPECT_EQ(render_workers(program->explorer.render_pool), c.workers)
+        << shown << ", " << c.processors << " processors";
+    EXPECT_EQ(front_end.diagnostics, c.diagnostics) << shown;
+    EXPECT_EQ(front_end.output, "");
   }
 }
 

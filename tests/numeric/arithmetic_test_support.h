@@ -8,13 +8,10 @@
 #include <random>
 #include <type_traits>
 
+#include "numeric/error_reports.h"
+#include "numeric/numeric_context.h"
 #include "numeric/operand_source.h"
 #include "numeric/real_arithmetic.h"
-#include "screen/display_refresh.h"
-#include "screen/front_end.h"
-#include "screen/run_start_end.h"
-#include "support/headless_front_end.h"
-#include "support/whole_program.h"
 
 namespace velmyr::testing {
 
@@ -50,16 +47,14 @@ Outcome encode(T value) {
   }
 }
 
-// A fixture in which faults end the run as they do in the program (report, then the run-end
-// exception), with the console redirected so that no key prompt waits.
+// A fixture with the numeric rules' own record, made current: a fault unwinds as it does in the
+// program, and is caught here.
 class ArithmeticTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    screen::run_state().input_redirected = true;
-    screen::run_state().output_redirected = true;
-    backend_.input_terminal = false;
-    backend_.output_terminal = false;
-  }
+  ArithmeticTest() { numeric::make_current(context_); }
+  ~ArithmeticTest() override { numeric::release_current(context_); }
+  ArithmeticTest(const ArithmeticTest&) = delete;
+  ArithmeticTest& operator=(const ArithmeticTest&) = delete;
 
   // Runs f and reports its result, or the error number if it ended the run.
   template <class F>
@@ -74,8 +69,7 @@ class ArithmeticTest : public ::testing::Test {
     }
   }
 
-  velmyr::testing::HeadlessFrontEnd backend_;
-  std::unique_ptr<explorer::Run> program_ = velmyr::testing::fresh_run(backend_);
+  numeric::NumericContext context_;
 };
 
 // Working values from bits.

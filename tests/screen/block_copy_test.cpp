@@ -11,12 +11,11 @@
 #include <random>
 #include <vector>
 
-#include "explorer/view_state.h"
 #include "numeric/error_reports.h"
 #include "screen/indexed_screen.h"
 #include "screen/run_start_end.h"
 #include "support/headless_front_end.h"
-#include "support/whole_program.h"
+#include "support/screen_test.h"
 
 namespace velmyr::screen {
 namespace {
@@ -28,21 +27,7 @@ using Store = std::vector<std::int16_t>;
 constexpr std::size_t kBufferWords = 21'000;
 constexpr std::int16_t kUntouched = 0x5A5A;
 
-// The error number a call ends the run with, or nothing when it returns.
-template <class F>
-std::optional<std::uint16_t> error_of(F&& f) {
-  try {
-    f();
-  } catch (const numeric::RunError& e) {
-    return e.number;
-  }
-  return std::nullopt;
-}
-
-std::uint8_t pixel(int x, int y) { return screen_state().memory[static_cast<std::size_t>(y * 320 + x)]; }
-void put_pixel(int x, int y, std::uint8_t v) {
-  screen_state().memory[static_cast<std::size_t>(y * 320 + x)] = v;
-}
+using velmyr::testing::error_of;
 
 // Byte i of a store, read the slow way: the low half of word i / 2 for even i, the high half for odd.
 std::uint8_t store_byte(const Store& store, std::size_t i) {
@@ -55,35 +40,34 @@ void put_store_byte(Store& store, std::size_t i, std::uint8_t v) {
   store[i / 2] = static_cast<std::int16_t>(word);
 }
 
-class BlockCopy : public ::testing::Test {
+class BlockCopy : public velmyr::testing::ScreenTest {
  protected:
-  void SetUp() override { set_screen_mode(13); }
+  void SetUp() override { set_screen_mode(machine(), 13); }
+
+  void put_pixel(int x, int y, std::uint8_t v) { screen().memory[static_cast<std::size_t>(y * 320 + x)] = v; }
 
   // A run-time error puts the start mode back; this brings the graphics mode back with the screen as
   // the error left it, for the next case.
-  static void back_to_graphics() {
-    const auto memory = screen_state().memory;
-    set_screen_mode(13);
-    screen_state().memory = memory;
+  void back_to_graphics() {
+    const auto memory = screen().memory;
+    set_screen_mode(machine(), 13);
+    screen().memory = memory;
   }
 
   void fill_screen_randomly(std::uint32_t seed) {
     std::mt19937 gen{seed};
-    for (auto& b : screen_state().memory) b = static_cast<std::uint8_t>(gen());
+    for (auto& b : screen().memory) b = static_cast<std::uint8_t>(gen());
   }
 
   void save(Store& store, std::int32_t start, int x1, int y1, int x2, int y2) {
-    set_first_point(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1));
-    set_second_point(static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
-    save_block(store, start);
+    set_first_point(machine(), static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1));
+    set_second_point(machine(), static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
+    save_block(machine(), store, start);
   }
   void restore(Store& store, std::int32_t start, int x, int y, std::int32_t action) {
-    set_first_point(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-    restore_block(store, start, action);
+    set_first_point(machine(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    restore_block(machine(), store, start, action);
   }
-
-  velmyr::testing::HeadlessFrontEnd backend_;
-  std::unique_ptr<explorer::Run> program_ = velmyr::testing::fresh_run(backend_);
 };
 
 TEST_F(BlockCopy, PictureBlockLayout) {
@@ -101,7 +85,7 @@ TEST_F(BlockCopy, PictureBlockLayout) {
       ASSERT_EQ(store_byte(store, 4 + static_cast<std::size_t>(y * 200 + x)), pixel(x, y)) << x << "," << y;
     }
   }
-  EXPECT_TRUE(run_state().screen_used);
+  EXPECT_TRUE(machine().lifecycle.screen_used);
 }
 
 TEST_F(BlockCopy, CornersInEitherOrderSaveTheSameImage) {
@@ -207,11 +191,11 @@ TEST_F(BlockCopy, RestoreMustLieOnTheScreen) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
     back_to_graphics();
     fill_screen_randomly(5);
-    const auto before = screen_state().memory;
+    const auto before = screen().memory;
     const auto error = error_of([&] { restore(rows, 1, c.x, c.y, 3); });
     if (!c.fits) {
       EXPECT_EQ(error, kIllegalFunctionCall);
-      EXPECT_EQ(screen_state().memory, before);
+      EXPECT_EQ(screen().memory, before);
       continue;
     }
     EXPECT_EQ(error, std::nullopt);
@@ -229,17 +213,17 @@ TEST_F(BlockCopy, RestoreMustLieOnTheScreen) {
 
 TEST_F(BlockCopy, RestoreInPlaceAndActions) {
   fill_screen_randomly(6);
-  const auto original = screen_state().memory;
+  const auto original = screen().memory;
   Store store(kBufferWords);
   save(store, 1, 5, 3, 204, 199);
   restore(store, 1, 5, 3, 3);
-  EXPECT_EQ(screen_state().memory, original);
+  EXPECT_EQ(screen().memory, original);
 
   restore(store, 1, 5, 3, 4);
   EXPECT_EQ(pixel(5, 3), 0);
   EXPECT_EQ(pixel(204, 199), 0);
   restore(store, 1, 5, 3, 4);
-  EXPECT_EQ(screen_state().memory, original);
+  EXPECT_EQ(screen().memory, original);
 
   put_pixel(0, 0, 0);
   put_pixel(1, 0, 200);
@@ -283,29 +267,29 @@ TEST_F(BlockCopy, HostileImagesAndActions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     back_to_graphics();
-    const auto before = screen_state().memory;
+    const auto before = screen().memory;
     Store store = c.store;
     EXPECT_EQ(error_of([&] { restore(store, c.start, 0, 0, c.action); }), c.error);
-    EXPECT_EQ(screen_state().memory, before);
+    EXPECT_EQ(screen().memory, before);
     EXPECT_EQ(store, c.store);
   }
 }
 
 TEST_F(BlockCopy, RecordedPointsNeedTheGraphicsMode) {
-  program_ = velmyr::testing::fresh_run(backend_);  // the text mode a run starts in
+  start_afresh();  // the text mode a run starts in
   Store store(16);
   const std::array<std::optional<std::uint16_t>, 3> errors{
       error_of([&] {
-        set_first_point(0, 0);
-        save_block(store, 1);
+        set_first_point(machine(), 0, 0);
+        save_block(machine(), store, 1);
       }),
       error_of([&] {
-        set_second_point(0, 0);
-        save_block(store, 1);
+        set_second_point(machine(), 0, 0);
+        save_block(machine(), store, 1);
       }),
       error_of([&] {
-        set_first_point(0, 0);
-        restore_block(store, 1, 3);
+        set_first_point(machine(), 0, 0);
+        restore_block(machine(), store, 1, 3);
       }),
   };
   for (const auto& e : errors) EXPECT_EQ(e, kIllegalFunctionCall);
@@ -316,25 +300,25 @@ TEST_F(BlockCopy, EmptyPointRecordsUseTheLastPoint) {
   fill_screen_randomly(8);
   Store store(8, kUntouched);
   // Mode 13 leaves the last point at the centre of the screen.
-  save_block(store, 1);
+  save_block(machine(), store, 1);
   EXPECT_EQ(store[0], 8);
   EXPECT_EQ(store[1], 1);
   EXPECT_EQ(store_byte(store, 4), pixel(160, 100));
 
   // The first point read becomes the last point and stands in for the missing second point.
-  set_first_point(10, 20);
-  save_block(store, 1);
+  set_first_point(machine(), 10, 20);
+  save_block(machine(), store, 1);
   EXPECT_EQ(store[0], 8);
   EXPECT_EQ(store_byte(store, 4), pixel(10, 20));
-  EXPECT_EQ(screen_state().last_point, (Point{10, 20}));
+  EXPECT_EQ(screen().last_point, (Point{10, 20}));
 
   // A save leaves its second point as the last point, and reading empties both records.
-  set_first_point(1, 2);
-  set_second_point(3, 5);
-  save_block(store, 1);
-  EXPECT_FALSE(screen_state().first_point.has_value());
-  EXPECT_FALSE(screen_state().second_point.has_value());
-  EXPECT_EQ(screen_state().last_point, (Point{3, 5}));
+  set_first_point(machine(), 1, 2);
+  set_second_point(machine(), 3, 5);
+  save_block(machine(), store, 1);
+  EXPECT_FALSE(screen().first_point.has_value());
+  EXPECT_FALSE(screen().second_point.has_value());
+  EXPECT_EQ(screen().last_point, (Point{3, 5}));
   const Store three_by_four = store;
   EXPECT_EQ(three_by_four[0], 24);
   EXPECT_EQ(three_by_four[1], 4);
@@ -343,15 +327,16 @@ TEST_F(BlockCopy, EmptyPointRecordsUseTheLastPoint) {
   Store one(3);
   save(one, 1, 50, 60, 50, 60);
   put_pixel(50, 60, static_cast<std::uint8_t>(pixel(50, 60) ^ 0xFF));
-  restore_block(one, 1, 3);
+  restore_block(machine(), one, 1, 3);
   EXPECT_EQ(pixel(50, 60), store_byte(one, 4));
-  EXPECT_EQ(screen_state().last_point, (Point{50, 60}));
+  EXPECT_EQ(screen().last_point, (Point{50, 60}));
 }
 
 // A slow model of both operations, byte by byte from the description of the image, with the error
 // each call must end with.
 struct Model {
-  static std::optional<std::uint16_t> save(Store& store, std::int64_t start, Point a, Point b) {
+  static std::optional<std::uint16_t> save(ScreenState& s, Store& store, std::int64_t start, Point a,
+                                           Point b) {
     const int left = std::min(a.x, b.x), right = std::max(a.x, b.x);
     const int top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
     const std::int64_t width = right - left + 1, height = bottom - top + 1;
@@ -365,13 +350,13 @@ struct Model {
     put_store_byte(store, i++, static_cast<std::uint8_t>(height % 256));
     put_store_byte(store, i++, static_cast<std::uint8_t>(height / 256));
     for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) put_store_byte(store, i++, pixel(x, y));
+      for (int x = left; x <= right; ++x) put_store_byte(store, i++, velmyr::testing::pixel(s, x, y));
     }
     return std::nullopt;
   }
 
-  static std::optional<std::uint16_t> restore(const Store& store, std::int64_t start, Point at,
-                                              std::int32_t action) {
+  static std::optional<std::uint16_t> restore(ScreenState& s, const Store& store, std::int64_t start,
+                                              Point at, std::int32_t action) {
     const auto size = static_cast<std::int64_t>(store.size());
     if (start < 1 || start > size + 1) return kSubscriptOutOfRange;
     const std::int64_t room = (size - start + 1) * 2;
@@ -389,11 +374,11 @@ struct Model {
     for (int r = 0; r < height; ++r) {
       for (int c = 0; c < width; ++c) {
         const std::uint8_t saved = store_byte(store, base + 4 + static_cast<std::size_t>(r * width + c));
-        const std::uint8_t under = pixel(at.x + c, at.y + r);
+        const std::uint8_t under = velmyr::testing::pixel(s, at.x + c, at.y + r);
         const std::uint8_t results[] = {
             static_cast<std::uint8_t>(saved | under), static_cast<std::uint8_t>(saved & under),
             static_cast<std::uint8_t>(255 - saved), saved, static_cast<std::uint8_t>(saved ^ under)};
-        put_pixel(at.x + c, at.y + r, results[action]);
+        s.memory[static_cast<std::size_t>((at.y + r) * 320 + at.x + c)] = results[action];
       }
     }
     return std::nullopt;
@@ -426,10 +411,10 @@ TEST_F(BlockCopy, MatchesTheModel) {
                   static_cast<std::int16_t>(std::clamp(a.y + pick(-20, 20), -5, 205))};
 
     Store expected_store = store;
-    const auto expected_save = Model::save(expected_store, start, a, b);
-    set_first_point(a.x, a.y);
-    set_second_point(b.x, b.y);
-    const auto actual_save = error_of([&] { save_block(store, start); });
+    const auto expected_save = Model::save(screen(), expected_store, start, a, b);
+    set_first_point(machine(), a.x, a.y);
+    set_second_point(machine(), b.x, b.y);
+    const auto actual_save = error_of([&] { save_block(machine(), store, start); });
     ASSERT_EQ(actual_save, expected_save);
     ASSERT_EQ(store, expected_store);
     saves += !actual_save;
@@ -444,14 +429,14 @@ TEST_F(BlockCopy, MatchesTheModel) {
     const Point at{static_cast<std::int16_t>(near(320 - width)),
                    static_cast<std::int16_t>(near(200 - height))};
     const std::int32_t action = pick(0, 20) == 0 ? pick(-2, 7) : pick(0, 4);
-    const auto screen_before = screen_state().memory;
-    const auto expected_restore = Model::restore(store, start, at, action);
-    const auto expected_screen = screen_state().memory;
-    screen_state().memory = screen_before;
-    set_first_point(at.x, at.y);
-    const auto actual_restore = error_of([&] { restore_block(store, start, action); });
+    const auto screen_before = screen().memory;
+    const auto expected_restore = Model::restore(screen(), store, start, at, action);
+    const auto expected_screen = screen().memory;
+    screen().memory = screen_before;
+    set_first_point(machine(), at.x, at.y);
+    const auto actual_restore = error_of([&] { restore_block(machine(), store, start, action); });
     ASSERT_EQ(actual_restore, expected_restore);
-    ASSERT_EQ(screen_state().memory, expected_screen);
+    ASSERT_EQ(screen().memory, expected_screen);
     restores += !actual_restore;
   }
   // The generator must reach the drawing paths often, not only the checks.

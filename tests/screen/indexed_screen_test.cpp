@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/whole_program.h"
+#include "support/screen_test.h"
 
 namespace velmyr::screen {
 namespace {
 
-using velmyr::testing::ProgramTest;
+using velmyr::testing::error_of;
+
+using velmyr::testing::ScreenTest;
 
 struct PaletteCase {
   int index;
@@ -86,12 +88,12 @@ TEST(SamePicture, AnyPixelOrPaletteLevelDiffers) {
   }
 }
 
-class IndexedScreenTest : public ProgramTest {};
+class IndexedScreenTest : public ScreenTest {};
 
 TEST_F(IndexedScreenTest, ModeThirteenClearsAndLoadsDefaults) {
-  screen_state().memory.fill(9);
+  screen().memory.fill(9);
   enter_graphics_mode();
-  const ScreenState& s = screen_state();
+  const ScreenState& s = screen();
   EXPECT_EQ(s.mode, 13);
   for (std::uint8_t b : s.memory) ASSERT_EQ(b, 0);
   EXPECT_EQ(s.palette, default_palette());
@@ -99,32 +101,32 @@ TEST_F(IndexedScreenTest, ModeThirteenClearsAndLoadsDefaults) {
   EXPECT_EQ(s.cursor_column, 1);
   EXPECT_EQ(s.text_colour, 15);
   EXPECT_EQ(s.last_point, (Point{160, 100}));
-  EXPECT_TRUE(run_state().screen_used);
+  EXPECT_TRUE(machine().lifecycle.screen_used);
 }
 
 TEST_F(IndexedScreenTest, SecondModeSelectKeepsPixelsAndPalette) {
   enter_graphics_mode();
-  screen_state().memory[1234] = 77;
-  set_palette_entry(3, 0x3F3F3F);
-  set_screen_mode(13);
-  EXPECT_EQ(screen_state().memory[1234], 77);
-  EXPECT_EQ(screen_state().palette[3], (PaletteColour{63, 63, 63}));
+  screen().memory[1234] = 77;
+  set_palette_entry(machine(), 3, 0x3F3F3F);
+  set_screen_mode(machine(), 13);
+  EXPECT_EQ(screen().memory[1234], 77);
+  EXPECT_EQ(screen().palette[3], (PaletteColour{63, 63, 63}));
 }
 
 TEST_F(IndexedScreenTest, UnknownModesFail) {
   for (int mode : {-1, 0, 3, 12, 14, 255, 256}) {
-    EXPECT_EQ(error_of([&] { set_screen_mode(mode); }), 5) << "mode " << mode;
+    EXPECT_EQ(error_of([&] { set_screen_mode(machine(), mode); }), 5) << "mode " << mode;
   }
 }
 
 TEST_F(IndexedScreenTest, NoDisplayFailsAndKeepsTheScreen) {
-  backend.display_available = false;
-  backend.no_display_reason = "no X server";
-  screen_state().memory[5] = 4;
-  EXPECT_EQ(error_of([] { set_screen_mode(13); }), 5);
-  EXPECT_EQ(screen_state().mode, kTextMode);
-  EXPECT_EQ(screen_state().memory[5], 4);
-  EXPECT_NE(backend.diagnostics.find("no X server"), std::string::npos);
+  front_end.display_available = false;
+  front_end.no_display_reason = "no X server";
+  screen().memory[5] = 4;
+  EXPECT_EQ(error_of([this] { set_screen_mode(machine(), 13); }), 5);
+  EXPECT_EQ(screen().mode, kTextMode);
+  EXPECT_EQ(screen().memory[5], 4);
+  EXPECT_NE(front_end.diagnostics.find("no X server"), std::string::npos);
 }
 
 TEST_F(IndexedScreenTest, SetPaletteEntry) {
@@ -140,21 +142,21 @@ TEST_F(IndexedScreenTest, SetPaletteEntry) {
       {256, 0x000102, 0, {2, 1, 0}}, {-1, 0x3F0000, 255, {0, 0, 63}}, {0x7F05, 0x00002A, 5, {42, 0, 0}},
   };
   for (const Case& c : cases) {
-    set_palette_entry(c.index, c.colour);
-    EXPECT_EQ(screen_state().palette[static_cast<std::size_t>(c.entry)], c.expect) << c.index;
+    set_palette_entry(machine(), c.index, c.colour);
+    EXPECT_EQ(screen().palette[static_cast<std::size_t>(c.entry)], c.expect) << c.index;
   }
-  const auto before = screen_state().palette;
-  set_palette_entry(3, -1);
-  EXPECT_EQ(screen_state().palette, before);
+  const auto before = screen().palette;
+  set_palette_entry(machine(), 3, -1);
+  EXPECT_EQ(screen().palette, before);
 }
 
 TEST_F(IndexedScreenTest, SetPaletteEntryRejectsBadColours) {
   enter_graphics_mode();
   for (std::int32_t colour :
        {64, -2, 0x40, 0x4000, 0x400000, 0x1000000, static_cast<std::int32_t>(0x80000000)}) {
-    const auto before = screen_state().palette;
-    EXPECT_EQ(error_of([&] { set_palette_entry(3, colour); }), 5) << colour;
-    EXPECT_EQ(screen_state().palette, before);
+    const auto before = screen().palette;
+    EXPECT_EQ(error_of([&] { set_palette_entry(machine(), 3, colour); }), 5) << colour;
+    EXPECT_EQ(screen().palette, before);
   }
 }
 
@@ -172,8 +174,8 @@ TEST_F(IndexedScreenTest, PixelWindows) {
                         {0xA000, 319, 319, 0}};
   std::uint8_t value = 1;
   for (const Case& c : cases) {
-    select_pixel_window(c.segment);
-    write_window_byte(c.offset, value);
+    select_pixel_window(screen(), c.segment);
+    write_window_byte(screen(), c.offset, value);
     EXPECT_EQ(pixel(c.x, c.y), value) << c.segment << ":" << c.offset;
     ++value;
   }
@@ -181,16 +183,16 @@ TEST_F(IndexedScreenTest, PixelWindows) {
 
 TEST_F(IndexedScreenTest, StoresOutsideScreenMemoryChangeNothing) {
   enter_graphics_mode();
-  const auto before = screen_state();
+  const auto before = screen();
   for (auto [segment, offset] : {std::pair<std::uint16_t, std::uint16_t>{0xA7D0, 32000},
                                  {0xA7D0, 65535},
                                  {0x9FFF, 15},
                                  {0x0000, 0},
                                  {0xFFFF, 65535}}) {
-    select_pixel_window(segment);
-    write_window_byte(offset, 200);
+    select_pixel_window(screen(), segment);
+    write_window_byte(screen(), offset, 200);
   }
-  EXPECT_EQ(screen_state().memory, before.memory);
+  EXPECT_EQ(screen().memory, before.memory);
 }
 
 }  // namespace

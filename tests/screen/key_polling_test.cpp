@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "support/whole_program.h"
+#include "screen/run_start_end.h"
+#include "screen/type_ahead.h"
+#include "support/screen_test.h"
 
 namespace velmyr::screen {
 namespace {
 
-using velmyr::testing::ProgramTest;
+using velmyr::testing::ScreenTest;
 
 std::string text(const KeyText& k) { return std::string(k.view()); }
 
-class KeyPollingTest : public ProgramTest {};
+class KeyPollingTest : public ScreenTest {};
 
 struct PollCase {
   const char* name;
@@ -47,44 +49,44 @@ TEST_F(KeyPollingTest, PollsAsTable) {
   };
   for (const PollCase& c : cases) {
     start_afresh();
-    for (const KeyEvent& e : c.events) push_key_event(e);
-    for (const std::string& expect : c.polls) EXPECT_EQ(text(poll_key()), expect) << c.name;
-    EXPECT_EQ(keyboard_state().count, c.left_waiting) << c.name;
+    for (const KeyEvent& e : c.events) push_key_event(machine().keyboard, e);
+    for (const std::string& expect : c.polls) EXPECT_EQ(text(poll_key(machine())), expect) << c.name;
+    EXPECT_EQ(machine().keyboard.count, c.left_waiting) << c.name;
   }
 }
 
 // Pointer presses wait in the type-ahead among the keys, in order, and take its places as keys do.
 TEST_F(KeyPollingTest, PointerPressesQueueWithTheKeys) {
-  push_key_event({'+', 0x4E});
-  push_pointer_press({12, 34});
-  push_key_event({0, 0});  // a break event ahead of a press is dropped as ahead of a key
-  push_pointer_press({-5, 250});
-  push_key_event({'-', 0x4A});
-  PolledInput in = poll_input();
+  push_key_event(machine().keyboard, {'+', 0x4E});
+  push_pointer_press(machine().keyboard, {12, 34});
+  push_key_event(machine().keyboard, {0, 0});  // a break event ahead of a press is dropped as ahead of a key
+  push_pointer_press(machine().keyboard, {-5, 250});
+  push_key_event(machine().keyboard, {'-', 0x4A});
+  PolledInput in = poll_input(machine());
   EXPECT_EQ(text(in.key), "+");
   EXPECT_FALSE(in.pointer);
-  in = poll_input();
+  in = poll_input(machine());
   EXPECT_FALSE(in.empty());
   EXPECT_TRUE(in.key.empty());
   EXPECT_EQ(in.pointer, (PointerPress{12, 34}));
-  EXPECT_EQ(poll_input().pointer, (PointerPress{-5, 250}));
-  EXPECT_EQ(text(poll_input().key), "-");
-  EXPECT_TRUE(poll_input().empty());
+  EXPECT_EQ(poll_input(machine()).pointer, (PointerPress{-5, 250}));
+  EXPECT_EQ(text(poll_input(machine()).key), "-");
+  EXPECT_TRUE(poll_input(machine()).empty());
 
   // A full type-ahead drops presses as it drops keys.
   start_afresh();
-  for (std::size_t i = 0; i < kTypeAheadCapacity; ++i) push_pointer_press({1, 1});
-  push_key_event({'+', 0x4E});
-  EXPECT_EQ(keyboard_state().count, kTypeAheadCapacity);
-  for (std::size_t i = 0; i < kTypeAheadCapacity; ++i) EXPECT_TRUE(poll_input().pointer);
-  EXPECT_TRUE(poll_input().empty());
+  for (std::size_t i = 0; i < kTypeAheadCapacity; ++i) push_pointer_press(machine().keyboard, {1, 1});
+  push_key_event(machine().keyboard, {'+', 0x4E});
+  EXPECT_EQ(machine().keyboard.count, kTypeAheadCapacity);
+  for (std::size_t i = 0; i < kTypeAheadCapacity; ++i) EXPECT_TRUE(poll_input(machine()).pointer);
+  EXPECT_TRUE(poll_input(machine()).empty());
 
   // What reads keys only takes a press as no key.
   start_afresh();
-  push_pointer_press({1, 1});
-  push_key_event({'8', 0x48});
-  EXPECT_EQ(text(poll_key()), "");
-  EXPECT_EQ(text(poll_key()), "8");
+  push_pointer_press(machine().keyboard, {1, 1});
+  push_key_event(machine().keyboard, {'8', 0x48});
+  EXPECT_EQ(text(poll_key(machine())), "");
+  EXPECT_EQ(text(poll_key(machine())), "8");
 }
 
 TEST(PassedScanCodes, ExactlyTheListedSet) {
@@ -103,72 +105,27 @@ TEST(PassedScanCodes, ExactlyTheListedSet) {
 }
 
 TEST_F(KeyPollingTest, TypeAheadHoldsFifteen) {
-  for (int i = 0; i < 20; ++i) push_key_event({static_cast<std::uint8_t>('a' + i), 0});
+  for (int i = 0; i < 20; ++i) push_key_event(machine().keyboard, {static_cast<std::uint8_t>('a' + i), 0});
   std::string got;
-  for (KeyText k = poll_key(); !k.empty(); k = poll_key()) got += text(k);
+  for (KeyText k = poll_key(machine()); !k.empty(); k = poll_key(machine())) got += text(k);
   EXPECT_EQ(got, "abcdefghijklmno");
 }
 
 TEST_F(KeyPollingTest, RedirectedInputGivesOneBytePerPollThenEndsTheRun) {
-  run_state().input_redirected = true;
-  backend.input = std::string("a\0\xfd", 3);
-  push_key_event({'z', 0});  // the keyboard is not read while input is redirected
-  EXPECT_EQ(text(poll_key()), "a");
-  EXPECT_EQ(text(poll_key()), std::string("\0", 1));
-  EXPECT_EQ(text(poll_key()), "\xfd");
+  machine().lifecycle.input_redirected = true;
+  front_end.input = std::string("a\0\xfd", 3);
+  push_key_event(machine().keyboard, {'z', 0});  // the keyboard is not read while input is redirected
+  EXPECT_EQ(text(poll_key(machine())), "a");
+  EXPECT_EQ(text(poll_key(machine())), std::string("\0", 1));
+  EXPECT_EQ(text(poll_key(machine())), "\xfd");
   try {
-    poll_key();
+    poll_key(machine());
     ADD_FAILURE() << "end of input did not end the run";
   } catch (const RunEnded& end) {
     EXPECT_EQ(end.exit_code, 0);
-    EXPECT_EQ(run_state().error_number, 0);
+    EXPECT_EQ(machine().lifecycle.error_number, 0);
   }
-  EXPECT_EQ(backend.output, "");
-}
-
-TEST_F(KeyPollingTest, ClosingTheWindowEndsTheRunWhileRedirectedInputIsSilent) {
-  backend.input_terminal = false;
-  backend.input_stays_open = true;
-  backend.close_at_pump = 500;
-  EXPECT_EQ(run(), 0);
-  EXPECT_EQ(backend.output, "");
-  EXPECT_EQ(run_state().error_number, 0);
-  EXPECT_FALSE(backend.display_open);
-  EXPECT_GT(backend.input_timeouts, 0u) << "the byte was waited for in slices";
-  EXPECT_GT(backend.presents, 1u) << "the window stayed current while no byte came";
-}
-
-// A display lost under the run ends it as a screen service that cannot do its work: the report where
-// the run was, the exit prompt answered from the terminal, and exit code 0.
-TEST_F(KeyPollingTest, ALostDisplayEndsTheRunWithAReport) {
-  struct Case {
-    const char* name;
-    bool input_terminal;
-    std::uint64_t lost_at_pump;
-    std::string output;
-  };
-  const std::string prompt = "\r\nHit any key to return to system\r\n";
-  const Case cases[] = {
-      {"during the first picture", true, 3,
-       "\r\nIllegal function call in module VELMYR   at address 1100:0002\r\n" + prompt},
-      {"while the explorer rests", true, 50000,
-       "\r\nIllegal function call in module VELMYR   at address 1000:0004\r\n" + prompt},
-      {"with keys from a silent pipe", false, 3,
-       "\r\nIllegal function call in module VELMYR   at address 1100:0002\r\n"},
-  };
-  for (const Case& c : cases) {
-    start_afresh();
-    backend = velmyr::testing::HeadlessFrontEnd{};
-    backend.input_terminal = c.input_terminal;
-    backend.input_stays_open = !c.input_terminal;
-    backend.input = c.input_terminal ? "k" : "";
-    backend.close_when_script_ends = false;
-    backend.lose_display_at_pump = c.lost_at_pump;
-    EXPECT_EQ(run(), 0) << c.name;
-    EXPECT_EQ(backend.output, c.output) << c.name;
-    EXPECT_EQ(run_state().error_number, numeric::kIllegalFunctionCall) << c.name;
-    EXPECT_FALSE(backend.break_disabled) << c.name << ": the break setting is put back";
-  }
+  EXPECT_EQ(front_end.output, "");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "numeric/error_reports.h"
 #include "screen/exit_prompt.h"
-#include "support/whole_program.h"
+#include "screen/run_start_end.h"
+#include "screen/type_ahead.h"
+#include "support/screen_test.h"
 
 namespace velmyr::screen {
 namespace {
@@ -22,11 +24,12 @@ struct Snapshot {
   std::uint64_t slept_ms;
 };
 
-class RecordingBackend : public velmyr::testing::HeadlessFrontEnd {
+class RecordingFrontEnd : public velmyr::testing::HeadlessFrontEnd {
  public:
   std::vector<Snapshot> snapshots;
+  const KeyboardState* keyboard = nullptr;
   void wait_event(std::uint32_t timeout_ms) override {
-    snapshots.push_back({output, console_text, display_open, keyboard_state().count, slept_ms});
+    snapshots.push_back({output, console_text, display_open, keyboard->count, slept_ms});
     HeadlessFrontEnd::wait_event(timeout_ms);
   }
 };
@@ -35,69 +38,73 @@ class ExitPromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     start_afresh();
-    set_screen_mode(13);
+    set_screen_mode(machine(), 13);
   }
 
-  void start_afresh() { program = velmyr::testing::fresh_run(backend); }
+  void start_afresh() {
+    records = std::make_unique<velmyr::testing::FreshScreen>(front_end);
+    front_end.keyboard = &machine().keyboard;
+  }
+  ScreenMachine& machine() { return records->machine; }
 
   // Raises overflow at site 10 of the main loop; returns the exit code.
   int raise_overflow() {
-    return run_until_end([] {
+    return exit_code_after(machine(), [] {
       const numeric::ProcedureScope scope{numeric::CodeUnit::main_program};
       numeric::at_site(10);
       numeric::raise_error(numeric::kOverflow);
     });
   }
 
-  RecordingBackend backend;
-  std::unique_ptr<explorer::Run> program;
+  RecordingFrontEnd front_end;
+  std::unique_ptr<velmyr::testing::FreshScreen> records;
 };
 
 TEST_F(ExitPromptTest, ReportAndPromptStandUntilAFreshKey) {
-  push_key_event({'s', 0x1F});  // waiting before the failure: not an answer
-  backend.script.push_back({});
-  backend.script.push_back({});
-  backend.type("k");
-  backend.type("z");
+  push_key_event(machine().keyboard, {'s', 0x1F});  // waiting before the failure: not an answer
+  front_end.script.push_back({});
+  front_end.script.push_back({});
+  front_end.type("k");
+  front_end.type("z");
   EXPECT_EQ(raise_overflow(), 0);
 
-  ASSERT_EQ(backend.snapshots.size(), 3u) << "rests until the key, on every empty step";
-  for (const Snapshot& s : backend.snapshots) {
+  ASSERT_EQ(front_end.snapshots.size(), 3u) << "rests until the key, on every empty step";
+  for (const Snapshot& s : front_end.snapshots) {
     EXPECT_EQ(s.output, kReport + kPromptLine);
     EXPECT_EQ(s.console_text, s.output);
     EXPECT_TRUE(s.display_open);
     EXPECT_EQ(s.keys_waiting, 0u);
     EXPECT_EQ(s.slept_ms, kExitPromptPauseMs);
   }
-  EXPECT_EQ(backend.script.size(), 1u) << "one key taken";
-  EXPECT_EQ(backend.output, kReport + kPromptLine + "\r\n");
-  EXPECT_FALSE(backend.display_open);
-  EXPECT_TRUE(run_state().console_text.empty());
+  EXPECT_EQ(front_end.script.size(), 1u) << "one key taken";
+  EXPECT_EQ(front_end.output, kReport + kPromptLine + "\r\n");
+  EXPECT_FALSE(front_end.display_open);
+  EXPECT_TRUE(machine().lifecycle.console_text.empty());
 }
 
 TEST_F(ExitPromptTest, KeyPressedDuringThePauseIsDiscarded) {
-  backend.timed_events.emplace(backend.pumps + 1, KeyEvent{'p', 0x19});
-  backend.type("k");
+  front_end.timed_events.emplace(front_end.pumps + 1, KeyEvent{'p', 0x19});
+  front_end.type("k");
   EXPECT_EQ(raise_overflow(), 0);
-  EXPECT_EQ(backend.snapshots.size(), 1u);
-  EXPECT_TRUE(backend.script.empty());
+  EXPECT_EQ(front_end.snapshots.size(), 1u);
+  EXPECT_TRUE(front_end.script.empty());
 }
 
 TEST_F(ExitPromptTest, APointerPressAnswersThePrompt) {
-  backend.script.push_back({PointerPress{250, 150}});
-  backend.type("z");
+  front_end.script.push_back({PointerPress{250, 150}});
+  front_end.type("z");
   EXPECT_EQ(raise_overflow(), 0);
-  EXPECT_EQ(backend.snapshots.size(), 1u);
-  EXPECT_EQ(backend.script.size(), 1u) << "the press, and only it, was taken";
-  EXPECT_EQ(backend.output, kReport + kPromptLine + "\r\n");
+  EXPECT_EQ(front_end.snapshots.size(), 1u);
+  EXPECT_EQ(front_end.script.size(), 1u) << "the press, and only it, was taken";
+  EXPECT_EQ(front_end.output, kReport + kPromptLine + "\r\n");
 }
 
 TEST_F(ExitPromptTest, ClosingTheWindowAnswersThePrompt) {
   EXPECT_EQ(raise_overflow(), 0);
-  EXPECT_EQ(backend.snapshots.size(), 1u);
-  EXPECT_TRUE(keyboard_state().close_requested);
-  EXPECT_EQ(backend.output, kReport + kPromptLine + "\r\n");
-  EXPECT_FALSE(backend.display_open);
+  EXPECT_EQ(front_end.snapshots.size(), 1u);
+  EXPECT_TRUE(machine().requests.close_requested);
+  EXPECT_EQ(front_end.output, kReport + kPromptLine + "\r\n");
+  EXPECT_FALSE(front_end.display_open);
 }
 
 TEST_F(ExitPromptTest, RedirectionLeavesThePromptOut) {
@@ -106,44 +113,44 @@ TEST_F(ExitPromptTest, RedirectionLeavesThePromptOut) {
   };
   for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
     SetUp();
-    backend.snapshots.clear();
-    backend.output.clear();
-    backend.slept_ms = 0;
-    backend.script.clear();
-    backend.type("k");
-    run_state().input_redirected = c.input_redirected;
-    run_state().output_redirected = c.output_redirected;
+    front_end.snapshots.clear();
+    front_end.output.clear();
+    front_end.slept_ms = 0;
+    front_end.script.clear();
+    front_end.type("k");
+    machine().lifecycle.input_redirected = c.input_redirected;
+    machine().lifecycle.output_redirected = c.output_redirected;
     EXPECT_EQ(raise_overflow(), 0);
-    EXPECT_EQ(backend.output, kReport);
-    EXPECT_TRUE(backend.snapshots.empty());
-    EXPECT_EQ(backend.slept_ms, 0u);
-    EXPECT_EQ(backend.script.size(), 1u);
-    EXPECT_FALSE(backend.display_open);
+    EXPECT_EQ(front_end.output, kReport);
+    EXPECT_TRUE(front_end.snapshots.empty());
+    EXPECT_EQ(front_end.slept_ms, 0u);
+    EXPECT_EQ(front_end.script.size(), 1u);
+    EXPECT_FALSE(front_end.display_open);
   }
 }
 
 TEST_F(ExitPromptTest, WithoutAWindowTheKeyComesFromTheTerminal) {
   start_afresh();  // text mode: no window was opened
-  backend.input = "qr";
-  backend.type("k");
+  front_end.input = "qr";
+  front_end.type("k");
   EXPECT_EQ(raise_overflow(), 0);
-  EXPECT_EQ(backend.output, kReport + kPromptLine + "\r\n");
-  EXPECT_EQ(backend.input_position, 1u);
-  EXPECT_TRUE(backend.snapshots.empty());
-  EXPECT_EQ(backend.console_text, "") << "nothing to draw over";
+  EXPECT_EQ(front_end.output, kReport + kPromptLine + "\r\n");
+  EXPECT_EQ(front_end.input_position, 1u);
+  EXPECT_TRUE(front_end.snapshots.empty());
+  EXPECT_EQ(front_end.console_text, "") << "nothing to draw over";
 }
 
 TEST_F(ExitPromptTest, NormalEndShowsNoPrompt) {
-  run_state().error_number = numeric::kOverflow;  // cleared by end_program
-  backend.type("k");
+  machine().lifecycle.error_number = numeric::kOverflow;  // cleared by end_normally
+  front_end.type("k");
   try {
-    end_program();
+    end_normally(machine());
   } catch (const RunEnded& end) {
     EXPECT_EQ(end.exit_code, 0);
   }
-  EXPECT_EQ(backend.output, "");
-  EXPECT_EQ(backend.script.size(), 1u);
-  EXPECT_FALSE(backend.display_open);
+  EXPECT_EQ(front_end.output, "");
+  EXPECT_EQ(front_end.script.size(), 1u);
+  EXPECT_FALSE(front_end.display_open);
 }
 
 }  // namespace

@@ -14,10 +14,12 @@
 #include "screen/indexed_screen.h"
 #include "screen/run_start_end.h"
 #include "screen/text_cells_test_support.h"
-#include "support/whole_program.h"
+#include "support/screen_test.h"
 
 namespace velmyr::screen {
 namespace {
+
+using velmyr::testing::error_of;
 
 using velmyr::testing::cell_char;
 using velmyr::testing::cell_text;
@@ -31,34 +33,34 @@ std::string sample_text(int n) {
   return s;
 }
 
-std::pair<int, int> cursor() { return {screen_state().cursor_row, screen_state().cursor_column}; }
-
-class TextCellsTest : public velmyr::testing::ProgramTest {
+class TextCellsTest : public velmyr::testing::ScreenTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
+    ScreenTest::SetUp();
     enter_graphics_mode();
   }
 
   // Fills the screen with a pattern that has no pixel at colour 0, so that every cell a test expects
   // to read blank has really been cleared.
-  static void fill_with_pattern() {
-    auto& m = screen_state().memory;
+  std::pair<int, int> cursor() { return {screen().cursor_row, screen().cursor_column}; }
+
+  void fill_with_pattern() {
+    auto& m = screen().memory;
     for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<std::uint8_t>(1 + i % 7 + (i / 320) % 3);
   }
 
-  static int drawn_cells() {
+  int drawn_cells() {
     int n = 0;
     for (int r = 1; r <= kTextRows; ++r)
-      for (int c = 1; c <= 40; ++c) n += cell_char(r, c) != ' ';
+      for (int c = 1; c <= 40; ++c) n += cell_char(screen(), r, c) != ' ';
     return n;
   }
 };
 
 TEST_F(TextCellsTest, CharacterFillsItsCellInTextColourOnColourZero) {
   fill_with_pattern();
-  const auto before = screen_state().memory;
-  print_item("A", ItemEnding::new_line);
+  const auto before = screen().memory;
+  print_item(machine(), "A", ItemEnding::new_line);
   EXPECT_EQ(cursor(), std::make_pair(2, 1));
   const auto& g = glyph('A');
   for (int y = 0; y < 200; ++y) {
@@ -72,9 +74,9 @@ TEST_F(TextCellsTest, CharacterFillsItsCellInTextColourOnColourZero) {
 
 TEST_F(TextCellsTest, CharactersTakeTheCurrentTextColour) {
   for (const int colour : {0, 1, 128, 200, 255}) {
-    set_text_colour(colour);
-    place_cursor(3, 7);
-    print_item("M", ItemEnding::joined);
+    set_text_colour(machine(), colour);
+    place_cursor(machine(), 3, 7);
+    print_item(machine(), "M", ItemEnding::joined);
     std::set<int> seen;
     for (int y = 16; y < 24; ++y)
       for (int x = 48; x < 56; ++x) seen.insert(pixel(x, y));
@@ -112,15 +114,15 @@ TEST_F(TextCellsTest, ItemsLandByTheFitRuleAndWrapAtColumn41) {
   };
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.what);
-    screen_state().memory.fill(0);
-    place_cursor(c.row, c.column);
+    screen().memory.fill(0);
+    place_cursor(machine(), c.row, c.column);
     const std::string text = sample_text(c.length);
-    print_item(text, c.ending);
+    print_item(machine(), text, c.ending);
     EXPECT_EQ(cursor(), std::make_pair(c.end_row, c.end_column));
     int row = c.first_row, column = c.first_column;
     for (const char ch : text) {
       if (column == 41) row += 1, column = 1;
-      ASSERT_EQ(cell_char(row, column), ch) << "cell " << row << ", " << column;
+      ASSERT_EQ(cell_char(screen(), row, column), ch) << "cell " << row << ", " << column;
       ++column;
     }
     EXPECT_EQ(drawn_cells(), c.length);
@@ -128,12 +130,12 @@ TEST_F(TextCellsTest, ItemsLandByTheFitRuleAndWrapAtColumn41) {
 }
 
 TEST_F(TextCellsTest, EmptyItemWritesNothingButItsEnding) {
-  place_cursor(5, 30);
-  print_item(sample_text(11), ItemEnding::joined);
+  place_cursor(machine(), 5, 30);
+  print_item(machine(), sample_text(11), ItemEnding::joined);
   ASSERT_EQ(cursor(), std::make_pair(5, 41));
-  print_item("", ItemEnding::joined);
+  print_item(machine(), "", ItemEnding::joined);
   EXPECT_EQ(cursor(), std::make_pair(5, 41));
-  print_item("", ItemEnding::new_line);
+  print_item(machine(), "", ItemEnding::new_line);
   EXPECT_EQ(cursor(), std::make_pair(6, 1));
   EXPECT_EQ(drawn_cells(), 11);
 }
@@ -149,10 +151,10 @@ struct NumberCase {
 // A number is written as its number text and one space; the panel's zoom row shows where such an
 // item goes when it does not fit.
 TEST_F(TextCellsTest, NumbersPrintWithTheirTrailingSpace) {
-  auto zoom = [](double z) {
-    return [z] {
-      print_item(z, ItemEnding::joined);
-      print_item("%", ItemEnding::new_line);
+  auto zoom = [this](double z) {
+    return [this, z] {
+      print_item(machine(), z, ItemEnding::joined);
+      print_item(machine(), "%", ItemEnding::new_line);
     };
   };
   const NumberCase cases[] = {
@@ -161,37 +163,38 @@ TEST_F(TextCellsTest, NumbersPrintWithTheirTrailingSpace) {
       {"zoom 100 * 2^34 moves to row 6", zoom(100.0 * 17179869184.0), 6, 1, " 1717986918400 %", 7, 1},
       {"zoom 100 * 2^47 in exponent form", zoom(100.0 * 140737488355328.0), 6, 1, " 1.40737488355328D+16 %",
        7, 1},
-      {"16-bit integer", [] { print_item(std::int16_t{15}, ItemEnding::joined); }, 5, 27, " 15 ", 5, 31},
-      {"negative 16-bit integer", [] { print_item(std::int16_t{-32768}, ItemEnding::joined); }, 5, 27,
-       "-32768 ", 5, 34},
-      {"32-bit integer", [] { print_item(std::int32_t{123456789}, ItemEnding::joined); }, 5, 27,
-       " 123456789 ", 5, 38},
-      {"single", [] { print_item(0.02f, ItemEnding::joined); }, 5, 27, " .02 ", 5, 32},
+      {"16-bit integer", [this] { print_item(machine(), std::int16_t{15}, ItemEnding::joined); }, 5, 27,
+       " 15 ", 5, 31},
+      {"negative 16-bit integer", [this] { print_item(machine(), std::int16_t{-32768}, ItemEnding::joined); },
+       5, 27, "-32768 ", 5, 34},
+      {"32-bit integer", [this] { print_item(machine(), std::int32_t{123456789}, ItemEnding::joined); }, 5,
+       27, " 123456789 ", 5, 38},
+      {"single", [this] { print_item(machine(), 0.02f, ItemEnding::joined); }, 5, 27, " .02 ", 5, 32},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.what);
-    screen_state().memory.fill(0);
-    place_cursor(5, 27);
+    screen().memory.fill(0);
+    place_cursor(machine(), 5, 27);
     c.print();
-    EXPECT_EQ(cell_text(c.row, c.column, c.column + static_cast<int>(c.text.size()) - 1), c.text);
+    EXPECT_EQ(cell_text(screen(), c.row, c.column, c.column + static_cast<int>(c.text.size()) - 1), c.text);
     EXPECT_EQ(cursor(), std::make_pair(c.end_row, c.end_column));
   }
   // The "%" after a number that filled the row exactly goes to row 6, column 1.
-  screen_state().memory.fill(0);
-  place_cursor(5, 27);
+  screen().memory.fill(0);
+  place_cursor(machine(), 5, 27);
   zoom(100.0 / 8192)();
-  EXPECT_EQ(cell_text(6, 1, 2), "% ");
+  EXPECT_EQ(cell_text(screen(), 6, 1, 2), "% ");
 }
 
 TEST_F(TextCellsTest, NewLineOnTheBottomRowsScrollsTheTextWindow) {
   for (const int start_row : {24, 25}) {
     SCOPED_TRACE(start_row);
     fill_with_pattern();
-    screen_state().background_colour = 9;
-    place_cursor(start_row, 3);
-    print_item("Z", ItemEnding::joined);
-    const auto before = screen_state().memory;
-    print_item("", ItemEnding::new_line);
+    screen().background_colour = 9;
+    place_cursor(machine(), start_row, 3);
+    print_item(machine(), "Z", ItemEnding::joined);
+    const auto before = screen().memory;
+    print_item(machine(), "", ItemEnding::new_line);
     EXPECT_EQ(cursor(), std::make_pair(24, 1));
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
@@ -200,28 +203,28 @@ TEST_F(TextCellsTest, NewLineOnTheBottomRowsScrollsTheTextWindow) {
       }
     }
     if (start_row == 24) {
-      EXPECT_EQ(cell_char(23, 3), 'Z');  // moved up with the window
+      EXPECT_EQ(cell_char(screen(), 23, 3), 'Z');  // moved up with the window
     }
     if (start_row == 25) {
-      EXPECT_EQ(cell_char(25, 3), 'Z');  // row 25 never scrolls
+      EXPECT_EQ(cell_char(screen(), 25, 3), 'Z');  // row 25 never scrolls
     }
   }
 }
 
 TEST_F(TextCellsTest, NewLineAboveTheBottomDoesNotScroll) {
   fill_with_pattern();
-  place_cursor(23, 10);
-  const auto before = screen_state().memory;
-  print_item("", ItemEnding::new_line);
+  place_cursor(machine(), 23, 10);
+  const auto before = screen().memory;
+  print_item(machine(), "", ItemEnding::new_line);
   EXPECT_EQ(cursor(), std::make_pair(24, 1));
-  EXPECT_EQ(screen_state().memory, before);
+  EXPECT_EQ(screen().memory, before);
 }
 
 TEST_F(TextCellsTest, RowFilledOnTheBottomRowScrollsForItsNextCharacter) {
-  place_cursor(24, 1);
-  print_item(sample_text(41), ItemEnding::joined);
-  EXPECT_EQ(cell_text(23), sample_text(40));
-  EXPECT_EQ(cell_char(24, 1), sample_text(41)[40]);
+  place_cursor(machine(), 24, 1);
+  print_item(machine(), sample_text(41), ItemEnding::joined);
+  EXPECT_EQ(cell_text(screen(), 23), sample_text(40));
+  EXPECT_EQ(cell_char(screen(), 24, 1), sample_text(41)[40]);
   EXPECT_EQ(cursor(), std::make_pair(24, 2));
 }
 
@@ -238,12 +241,12 @@ TEST_F(TextCellsTest, PlaceCursorRejectsEveryValueOutOfRangeAndChangesNothing) {
   };
   for (const CursorCall& c : failing) {
     fill_with_pattern();
-    place_cursor(7, 9);
-    const auto before = screen_state().memory;
-    EXPECT_EQ(error_of([&] { place_cursor(c.row, c.column, c.visibility, c.start, c.stop); }), 5)
+    place_cursor(machine(), 7, 9);
+    const auto before = screen().memory;
+    EXPECT_EQ(error_of([&] { place_cursor(machine(), c.row, c.column, c.visibility, c.start, c.stop); }), 5)
         << c.row.value_or(-99) << ", " << c.column.value_or(-99);
     EXPECT_EQ(cursor(), std::make_pair(7, 9));
-    EXPECT_EQ(screen_state().memory, before);
+    EXPECT_EQ(screen().memory, before);
   }
 }
 
@@ -258,30 +261,31 @@ TEST_F(TextCellsTest, PlaceCursorAcceptsTheGridAndKeepsWhatIsOmitted) {
       {{{}, {}, 1}, 7, 9},
   };
   for (const Accepted& a : cases) {
-    place_cursor(7, 9);
-    place_cursor(a.call.row, a.call.column, a.call.visibility, a.call.start, a.call.stop);
+    place_cursor(machine(), 7, 9);
+    place_cursor(machine(), a.call.row, a.call.column, a.call.visibility, a.call.start, a.call.stop);
     EXPECT_EQ(cursor(), std::make_pair(a.row, a.column));
   }
   EXPECT_EQ(drawn_cells(), 0);
 }
 
 TEST_F(TextCellsTest, SetTextColourTakesOneByteAndNoBackground) {
-  set_text_colour(0);
-  EXPECT_EQ(screen_state().text_colour, 0);
-  set_text_colour(255);
-  EXPECT_EQ(screen_state().text_colour, 255);
-  set_text_colour({});
-  EXPECT_EQ(screen_state().text_colour, 255);
+  set_text_colour(machine(), 0);
+  EXPECT_EQ(screen().text_colour, 0);
+  set_text_colour(machine(), 255);
+  EXPECT_EQ(screen().text_colour, 255);
+  set_text_colour(machine(), {});
+  EXPECT_EQ(screen().text_colour, 255);
   struct ColourCall {
     std::optional<int> colour, background;
   };
   const ColourCall failing[] = {{256, {}}, {-1, {}}, {1000, {}}, {15, 0}, {{}, 1}, {15, 256}, {256, 0}};
   for (const ColourCall& c : failing) {
-    EXPECT_EQ(error_of([&] { set_text_colour(c.colour, c.background); }), 5) << c.colour.value_or(-99);
-    EXPECT_EQ(screen_state().text_colour, 255);
-    EXPECT_EQ(screen_state().background_colour, 0);
+    EXPECT_EQ(error_of([&] { set_text_colour(machine(), c.colour, c.background); }), 5)
+        << c.colour.value_or(-99);
+    EXPECT_EQ(screen().text_colour, 255);
+    EXPECT_EQ(screen().background_colour, 0);
   }
-  EXPECT_EQ(screen_state().palette, default_palette());
+  EXPECT_EQ(screen().palette, default_palette());
 }
 
 struct ControlCase {
@@ -313,29 +317,29 @@ TEST_F(TextCellsTest, ControlCodesMoveTheCursorInsteadOfDrawing) {
   };
   for (const ControlCase& c : cases) {
     SCOPED_TRACE(c.what);
-    screen_state().memory.fill(0);
-    place_cursor(c.row, c.column);
-    print_item(c.text, ItemEnding::joined);
+    screen().memory.fill(0);
+    place_cursor(machine(), c.row, c.column);
+    print_item(machine(), c.text, ItemEnding::joined);
     EXPECT_EQ(cursor(), std::make_pair(c.end_row, c.end_column));
-    EXPECT_EQ(cell_text(c.row, 1, 12), c.row_text);
+    EXPECT_EQ(cell_text(screen(), c.row, 1, 12), c.row_text);
   }
 }
 
 TEST_F(TextCellsTest, TabClearsTheCellsItPasses) {
   fill_with_pattern();
-  place_cursor(5, 2);
-  print_item("\t", ItemEnding::joined);
-  EXPECT_EQ(cell_text(5, 2, 8), "       ");
-  EXPECT_NE(cell_char(5, 1), ' ');
-  EXPECT_NE(cell_char(5, 9), ' ');
+  place_cursor(machine(), 5, 2);
+  print_item(machine(), "\t", ItemEnding::joined);
+  EXPECT_EQ(cell_text(screen(), 5, 2, 8), "       ");
+  EXPECT_NE(cell_char(screen(), 5, 1), ' ');
+  EXPECT_NE(cell_char(screen(), 5, 9), ' ');
 }
 
 TEST_F(TextCellsTest, FormFeedClearsTheTextWindowToTheBackground) {
   fill_with_pattern();
-  screen_state().background_colour = 4;
-  const auto before = screen_state().memory;
-  place_cursor(25, 9);
-  print_item("\x0c", ItemEnding::joined);
+  screen().background_colour = 4;
+  const auto before = screen().memory;
+  place_cursor(machine(), 25, 9);
+  print_item(machine(), "\x0c", ItemEnding::joined);
   EXPECT_EQ(cursor(), std::make_pair(1, 1));
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) ASSERT_EQ(pixel(x, y), y < 192 ? 4 : before[y * 320 + x]) << x << ", " << y;
@@ -357,28 +361,29 @@ TEST_F(TextCellsTest, NextZoneWritesSpacesOrEndsTheLine) {
   for (const ZoneCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "column " << c.column << " length " << c.length);
     fill_with_pattern();
-    place_cursor(5, c.column);
-    print_item(sample_text(c.length), ItemEnding::next_zone);
+    place_cursor(machine(), 5, c.column);
+    print_item(machine(), sample_text(c.length), ItemEnding::next_zone);
     EXPECT_EQ(cursor(), std::make_pair(c.end_row, c.end_column));
     if (c.end_row == 5) {
       const int first_space = c.column + c.length;
-      EXPECT_EQ(cell_text(5, first_space, c.end_column - 1),
+      EXPECT_EQ(cell_text(screen(), 5, first_space, c.end_column - 1),
                 std::string(static_cast<std::size_t>(c.end_column - first_space), ' '));
-      EXPECT_NE(cell_char(5, c.end_column), ' ');
+      EXPECT_NE(cell_char(screen(), 5, c.end_column), ' ');
     }
   }
 }
 
 TEST(TextCellsScreenUse, EveryTextServiceMarksTheScreenUsed) {
-  velmyr::testing::HeadlessFrontEnd backend;
-  const std::function<void()> calls[] = {[] { place_cursor(1, 1); }, [] { set_text_colour(3); },
-                                         [] { print_item("x", ItemEnding::joined); },
-                                         [] { print_item(1.0, ItemEnding::joined); }};
+  velmyr::testing::HeadlessFrontEnd front_end;
+  const std::function<void(ScreenMachine&)> calls[] = {
+      [](ScreenMachine& m) { place_cursor(m, 1, 1); }, [](ScreenMachine& m) { set_text_colour(m, 3); },
+      [](ScreenMachine& m) { print_item(m, "x", ItemEnding::joined); },
+      [](ScreenMachine& m) { print_item(m, 1.0, ItemEnding::joined); }};
   for (const auto& call : calls) {
-    const auto program = velmyr::testing::fresh_run(backend);
-    ASSERT_FALSE(run_state().screen_used);
-    call();
-    EXPECT_TRUE(run_state().screen_used);
+    velmyr::testing::FreshScreen fresh{front_end};
+    ASSERT_FALSE(fresh.machine.lifecycle.screen_used);
+    call(fresh.machine);
+    EXPECT_TRUE(fresh.machine.lifecycle.screen_used);
   }
 }
 
@@ -386,20 +391,20 @@ class RedirectedTextTest : public TextCellsTest {
  protected:
   void SetUp() override {
     TextCellsTest::SetUp();
-    run_state().output_redirected = true;
-    backend.output.clear();
+    machine().lifecycle.output_redirected = true;
+    front_end.output.clear();
   }
 };
 
 TEST_F(RedirectedTextTest, ItemsGoToStandardOutputAndTheScreenStaysUntouched) {
-  place_cursor(5, 27);
-  print_item(100.0, ItemEnding::joined);
-  print_item("%", ItemEnding::new_line);
-  print_item(std::int16_t{15}, ItemEnding::new_line);
-  EXPECT_EQ(backend.output, " 100 %\r\n 15 \r\n");
+  place_cursor(machine(), 5, 27);
+  print_item(machine(), 100.0, ItemEnding::joined);
+  print_item(machine(), "%", ItemEnding::new_line);
+  print_item(machine(), std::int16_t{15}, ItemEnding::new_line);
+  EXPECT_EQ(front_end.output, " 100 %\r\n 15 \r\n");
   EXPECT_EQ(cursor(), std::make_pair(5, 27));
   EXPECT_EQ(drawn_cells(), 0);
-  EXPECT_EQ(screen_state().output_column, 1);
+  EXPECT_EQ(screen().output_column, 1);
 }
 
 struct OutputCase {
@@ -438,21 +443,21 @@ TEST_F(RedirectedTextTest, FitRuleCountsOutputColumns) {
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.what);
-    backend.output.clear();
-    screen_state().output_column = 1;
-    for (const auto& [text, ending] : c.items) print_item(text, ending);
-    EXPECT_EQ(backend.output, c.output);
-    EXPECT_EQ(screen_state().output_column, c.end_column);
+    front_end.output.clear();
+    screen().output_column = 1;
+    for (const auto& [text, ending] : c.items) print_item(machine(), text, ending);
+    EXPECT_EQ(front_end.output, c.output);
+    EXPECT_EQ(screen().output_column, c.end_column);
   }
   EXPECT_EQ(drawn_cells(), 0);
 }
 
 TEST_F(RedirectedTextTest, CursorAndColourStillChangeTheScreenState) {
-  place_cursor(3, 4);
-  set_text_colour(77);
+  place_cursor(machine(), 3, 4);
+  set_text_colour(machine(), 77);
   EXPECT_EQ(cursor(), std::make_pair(3, 4));
-  EXPECT_EQ(screen_state().text_colour, 77);
-  EXPECT_EQ(backend.output, "");
+  EXPECT_EQ(screen().text_colour, 77);
+  EXPECT_EQ(front_end.output, "");
 }
 
 // A plain model of the grid, the cursor and the fit rule, run against the screen over random
@@ -511,21 +516,22 @@ TEST_F(TextCellsTest, RandomSequencesMatchAGridModel) {
   for (int step = 0; step < 3000; ++step) {
     if (uniform(0, 9) < 3) {
       const int row = uniform(1, 25), column = uniform(1, 40);
-      place_cursor(row, column);
+      place_cursor(machine(), row, column);
       model.place(row, column);
     } else {
       const int length = uniform(0, 9) == 0 ? uniform(0, 130) : uniform(0, 16);
       std::string text;
       for (int i = 0; i < length; ++i) text += static_cast<char>(uniform(33, 126));
       const auto ending = static_cast<ItemEnding>(uniform(0, 2));
-      print_item(text, ending);
+      print_item(machine(), text, ending);
       model.print(text, ending);
     }
     ASSERT_EQ(cursor(), model.cursor()) << "step " << step;
     if (step % 25 == 0 || step == 2999) {
       for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 40; ++c)
-          ASSERT_EQ(cell_char(r, c), model.at(r, c)) << "step " << step << " cell " << r << ", " << c;
+          ASSERT_EQ(cell_char(screen(), r, c), model.at(r, c))
+              << "step " << step << " cell " << r << ", " << c;
     }
   }
 }

@@ -21,7 +21,7 @@ inline std::uint64_t glyph_key(const std::array<std::uint8_t, screen::kGlyphRows
   return key;
 }
 
-inline char cell_char(int row, int column) {
+inline char cell_char(const screen::ScreenState& screen, int row, int column) {
   static const std::unordered_map<std::uint64_t, char> codes = [] {
     std::unordered_map<std::uint64_t, char> m;
     for (int c = 255; c >= 0; --c)
@@ -30,7 +30,7 @@ inline char cell_char(int row, int column) {
     return m;
   }();
   std::array<std::uint8_t, screen::kGlyphRows> rows{};
-  const auto& memory = screen::screen_state().memory;
+  const auto& memory = screen.memory;
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const auto at =
@@ -43,9 +43,9 @@ inline char cell_char(int row, int column) {
 }
 
 // The characters of columns first..last of a row.
-inline std::string cell_text(int row, int first = 1, int last = 40) {
+inline std::string cell_text(const screen::ScreenState& screen, int row, int first = 1, int last = 40) {
   std::string s;
-  for (int c = first; c <= last; ++c) s += cell_char(row, c);
+  for (int c = first; c <= last; ++c) s += cell_char(screen, row, c);
   return s;
 }
 

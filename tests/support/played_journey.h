@@ -28,12 +28,14 @@ inline std::vector<ShownScreen> played_screens(const explorer::Journey& journey,
   HeadlessFrontEnd backend;
   if (software) backend.environment_variables["NO87"] = "1";
   const auto run = std::make_unique<explorer::Run>(backend, backend);
-  run->start_place = journey.start;
-  run->journey.playing = journey;
-  run->journey.delay_ms = 0;
-  run->journey.end_after_playing = true;
+  run->explorer.start_place = journey.start;
+  run->explorer.journey.playing = journey;
+  run->explorer.journey.delay_ms = 0;
+  run->explorer.journey.end_after_playing = true;
   std::vector<ShownScreen> screens;
-  run->journey.on_frame = [&screens](const screen::ScreenState& s) { screens.push_back(shown_screen(s)); };
+  run->explorer.journey.on_frame = [&screens](const screen::ScreenState& s) {
+    screens.push_back(shown_screen(s));
+  };
   EXPECT_EQ(explorer::run_program(*run), 0);
   EXPECT_EQ(backend.output, software ? "1\r\n" : "");
   return screens;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "explorer/command_loop.h"
+#include "explorer/explorer_state.h"
 #include "explorer/render_pool.h"
 #include "explorer/run.h"
 #include "explorer/view_state.h"
@@ -20,6 +21,7 @@
 #include "screen/run_start_end.h"
 #include "support/fresh_run.h"
 #include "support/headless_front_end.h"
+#include "support/screen_test.h"
 
 namespace velmyr::testing {
 
@@ -29,32 +31,22 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override { start_afresh(); }
 
   // A fresh run in place of the fixture's (on the same front end).
-  void start_afresh() { program = fresh_run(backend); }
+  void start_afresh() { program = fresh_run(front_end); }
 
   // Runs the whole program until its run ends, on the fixture's run; returns the exit code.
   int run() { return explorer::run_program(*program); }
 
+  screen::ScreenMachine& machine() { return program->machine; }
+  screen::ScreenState& screen() { return program->machine.screen; }
+  explorer::Explorer& explorer_record() { return program->explorer; }
+  explorer::ViewState& view() { return program->explorer.view; }
+
   // Enters graphics mode as the explorer does at start, for tests of single services.
-  void enter_graphics_mode() { screen::set_screen_mode(13); }
+  void enter_graphics_mode() { screen::set_screen_mode(machine(), 13); }
 
-  // Calls f, which must fail through raise_error; returns the error number it raised (the run's end
-  // is left to the program's entry, which is not running here).
-  template <class F>
-  std::uint16_t error_of(F&& f) {
-    try {
-      f();
-    } catch (const numeric::RunError& error) {
-      return error.number;
-    }
-    ADD_FAILURE() << "the call did not end the run";
-    return 0;
-  }
+  std::uint8_t pixel(int x, int y) { return velmyr::testing::pixel(screen(), x, y); }
 
-  std::uint8_t pixel(int x, int y) const {
-    return screen::screen_state().memory[static_cast<std::size_t>(y * 320 + x)];
-  }
-
-  HeadlessFrontEnd backend;
+  HeadlessFrontEnd front_end;
   std::unique_ptr<explorer::Run> program;
 };
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,9 @@ namespace {
 
 using namespace velmyr;
 
-std::string current_record() {
-  const screen::ScreenState& s = screen::screen_state();
-  const std::string text = frontend::web::console_layout(screen::run_state().console_text);
+std::string current_record(const screen::ScreenMachine& machine) {
+  const screen::ScreenState& s = machine.screen;
+  const std::string text = frontend::web::console_layout(machine.lifecycle.console_text);
   std::string out;
   const auto length = static_cast<std::uint32_t>(text.size());
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
@@ -64,11 +65,12 @@ int main(int argc, char** argv) {
 
   std::string records;
   std::string last;
+  const auto run = std::make_unique<explorer::Run>(front_end, front_end);
   front_end.on_idle_wait = [&] {
-    last = current_record();
+    last = current_record(run->machine);
     if (!only_last) records += last;
   };
-  const int exit_code = explorer::run_program(front_end, front_end);
+  const int exit_code = explorer::run_program(*run);
   if (only_last) records = last;
 
   std::ofstream out(argv[1], std::ios::binary);

@@ -101,15 +101,15 @@ int export_journey(const explorer::Journey& journey, const std::string& gif_path
 
   ExportFrontEnd front_end;
   const auto run = std::make_unique<explorer::Run>(front_end, front_end);
-  run->start_place = journey.start;
-  run->journey.playing = journey;
-  run->journey.delay_ms = 0;
-  run->journey.end_after_playing = true;
-  run->journey.on_frame = [&](const screen::ScreenState& screen) {
-    if (interrupting_signal() != 0) screen::end_program();
+  run->explorer.start_place = journey.start;
+  run->explorer.journey.playing = journey;
+  run->explorer.journey.delay_ms = 0;
+  run->explorer.journey.end_after_playing = true;
+  run->explorer.journey.on_frame = [&](const screen::ScreenState& screen) {
+    if (interrupting_signal() != 0) screen::end_normally(run->machine);
     if (!movie.add_frame(screen, why_not)) {
       write_failed = true;
-      screen::end_program();
+      screen::end_normally(run->machine);
     }
     ++written;
     const std::uint64_t now = front_end.now_ms();
@@ -134,7 +134,7 @@ int export_journey(const explorer::Journey& journey, const std::string& gif_path
     say("velmyr: " + gif_path + ": " + why_not + "\n");
     return 1;
   }
-  if (const std::uint16_t error = run->start_end.error_number; error != 0 || written != frames) {
+  if (const std::uint16_t error = run->machine.lifecycle.error_number; error != 0 || written != frames) {
     movie.abandon();
     const std::string why =
         error != 0 ? "with the run-time error \"" + std::string(numeric::report_message(error)) + "\""

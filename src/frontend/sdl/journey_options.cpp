@@ -106,12 +106,12 @@ std::string start_journeys(explorer::Run& run, const JourneyRequest& request,
   if (!request.record_path.empty()) {
     std::string why_not;
     if (!record_file.open(request.record_path, why_not)) return shown(request.record_path) + ": " + why_not;
-    run.journey.on_record = [&record_file](std::string_view text) { record_file.write(text); };
+    run.explorer.journey.on_record = [&record_file](std::string_view text) { record_file.write(text); };
   }
   if (request.replay) {
-    run.start_place = request.replay->start;
-    run.journey.playing = request.replay;
-    run.journey.delay_ms = request.delay_ms.value_or(kDefaultJourneyDelayMs);
+    run.explorer.start_place = request.replay->start;
+    run.explorer.journey.playing = request.replay;
+    run.explorer.journey.delay_ms = request.delay_ms.value_or(kDefaultJourneyDelayMs);
   }
   return {};
 }

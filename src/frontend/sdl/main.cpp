@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<velmyr::frontend::DesktopDisplay> display =
       velmyr::frontend::make_sdl_display(console);
   const auto run = std::make_unique<velmyr::explorer::Run>(*display, console);
-  run->start_place = command_line.start_place;
+  run->explorer.start_place = command_line.start_place;
   velmyr::frontend::JourneyRecordFile record_file;
   if (const std::string why = velmyr::frontend::start_journeys(*run, journeys, record_file); !why.empty()) {
     write_all(STDERR_FILENO, "velmyr: " + why + "\n");
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   }
   const int exit_code = velmyr::explorer::run_program(*run);
   // The run ended in order even when its report could not be written; that much is said.
-  const std::uint16_t error = run->start_end.error_number;
+  const std::uint16_t error = run->machine.lifecycle.error_number;
   if (error != 0 && console.output_failed()) {
     const std::string message(velmyr::numeric::report_message(error));
     console.write_diagnostic("velmyr: the run ended with the run-time error \"" + message +

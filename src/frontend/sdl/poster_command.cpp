@@ -54,34 +54,33 @@ bool stopped_by_signal() { return pending_termination_signal() != 0; }
 
 // The palette of a run that went straight to the place: the start's ramp at limit 15, then the limit
 // keys' ramps to the place's limit.
-void ramp_to_place(const explorer::ViewState& place) {
-  screen::screen_state().palette = screen::default_palette();
-  explorer::ViewState& v = explorer::view_state();
+void ramp_to_place(explorer::Run& run, const explorer::ViewState& place) {
+  run.machine.screen.palette = screen::default_palette();
+  explorer::ViewState& v = run.explorer.view;
   v.limit = 15;
-  explorer::apply_palette_ramp();
-  explorer::step_limit_to(v, place.limit);
+  explorer::apply_palette_ramp(run.machine, v.limit);
+  explorer::step_limit_to(run.machine, v, place.limit);
 }
 
 // The poster in the run: 0 when it is in place, kPosterFailedExitStatus after its line, or 0 when a
 // signal stopped it (the caller ends by the signal).
-int write_poster(const PosterRequest& request, screen::Console& console) {
+int write_poster(explorer::Run& run, const PosterRequest& request, screen::Console& console) {
   const auto refuse = [&](int error) {
     console.write_diagnostic("velmyr: " + request.output + ": " + poster_failure(error));
     return kPosterFailedExitStatus;
   };
-  ramp_to_place(request.place);
+  ramp_to_place(run, request.place);
   PosterFile file;
   if (const int error = file.create(request.output); error != 0) return refuse(error);
   const int side = explorer::poster_side(request.scale);
-  PosterPng png(file.stream(), side, shown_palette(screen::screen_state().palette), request.place,
-                request.scale);
+  PosterPng png(file.stream(), side, shown_palette(run.machine.screen.palette), request.place, request.scale);
   PosterProgress progress(request.output, side, isatty(STDERR_FILENO) == 1, STDERR_FILENO);
   progress.update(0, now_ms());
   if (const int error = png.begin(); error != 0) return refuse(error);
   int error = 0;
   int rows_done = 0;
   const explorer::PosterWork work{request.place, request.scale, numeric::arithmetic_state(),
-                                  explorer::render_workers()};
+                                  explorer::render_workers(run.explorer.render_pool)};
   const bool complete = explorer::render_poster(
       work,
       [&](const explorer::PosterBand& band) {
@@ -132,10 +131,10 @@ int make_poster(const PosterRequest& request) {
   NoDisplay display;
   const auto run = std::make_unique<explorer::Run>(display, console);
   int status = 0;
-  const int ended = screen::run_until_end([&] {
-    screen::start_run();
-    explorer::apply_thread_setting();
-    status = write_poster(request, console);
+  const int ended = screen::exit_code_after(run->machine, [&] {
+    screen::start_up(run->machine);
+    explorer::apply_thread_setting(console, run->explorer.render_pool);
+    status = write_poster(*run, request, console);
   });
   raise_pending_termination_signal();
   return ended == -1 ? status : ended;

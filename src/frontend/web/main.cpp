@@ -33,19 +33,20 @@ int main() {
   web::WebConsole console;
   // On the heap: the record is too large for the page's small stack.
   const auto run = std::make_unique<velmyr::explorer::Run>(display, console);
+  display.serve(run->explorer);
   // The address's place, when it holds one; one that cannot be read is said, stays in the address,
   // and the run starts as usual.
   if (const std::optional<std::string> text = web::page_address_place(); text && !journey) {
     const velmyr::explorer::PlaceReading place = velmyr::explorer::read_held_place(*text);
-    run->start_place = place.view;
+    run->explorer.start_place = place.view;
     if (!place.view) {
       velmyr::frontend::web::show_page_place_notice(
           velmyr::frontend::web::refusal_line("The place in the address", *text, place.refusal), true);
     }
   }
   if (journey) {
-    run->start_place = journey->start;
-    run->journey.playing = std::move(journey);
+    run->explorer.start_place = journey->start;
+    run->explorer.journey.playing = std::move(journey);
   }
   const int exit_code = velmyr::explorer::run_program(*run);
   web::tell_page_run_ended(exit_code);

@@ -49,16 +49,16 @@ int export_page_journey(const explorer::Journey& journey) {
   ExportDisplay display;
   WebConsole console;
   const auto run = std::make_unique<explorer::Run>(display, console);
-  run->start_place = journey.start;
-  run->journey.playing = journey;
-  run->journey.delay_ms = 0;
-  run->journey.end_after_playing = true;
-  run->journey.on_frame = [&display](const screen::ScreenState& screen) {
+  run->explorer.start_place = journey.start;
+  run->explorer.journey.playing = journey;
+  run->explorer.journey.delay_ms = 0;
+  run->explorer.journey.end_after_playing = true;
+  run->explorer.journey.on_frame = [&display](const screen::ScreenState& screen) {
     send_page_gif_frame(screen);
     display.yield_when_due();
   };
   const int exit_code = explorer::run_program(*run);
-  if (const std::uint16_t error = run->start_end.error_number; error != 0)
+  if (const std::uint16_t error = run->machine.lifecycle.error_number; error != 0)
     show_page_journey_line("The GIF was not made: the journey ends the run with the run-time error \"" +
                            std::string(numeric::report_message(error)) + "\"");
   return exit_code;

@@ -95,15 +95,15 @@ void show_page_journey_line(std::string_view line) {
   js_journey_line(line.data(), static_cast<int>(line.size()));
 }
 
-bool carry_out_page_journey_requests() {
-  explorer::JourneyState& journey = explorer::journey_state();
+bool carry_out_page_journey_requests(explorer::Explorer& served) {
+  explorer::JourneyState& journey = served.journey;
   for (;;) {
     switch (static_cast<Request>(js_journey_request())) {
       case Request::none:
         return false;
       case Request::start_recording:
         journey.on_record = record_to_page;
-        explorer::start_recording(journey, explorer::view_state());
+        explorer::start_recording(journey, served.view);
         break;
       case Request::stop_recording:
         journey.on_record = nullptr;

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/screen_run.h"
+#include "explorer/explorer_state.h"
+#include "screen/screen_machine.h"
 
 // The program's side of the page's journeys (web/velmyr-journeys.js, reached as
 // Module.velmyrPage.journeys): recording, playing a journey file, and the screens of a GIF.
@@ -23,6 +24,6 @@ void show_page_journey_line(std::string_view line);
 // never in the middle of one): recording started (from the view as it is) or stopped, or a journey
 // file to play, read here and refused in one line or accepted; an accepted one is played by a new
 // run, which the page starts once this run has ended. True when this run is to end for it.
-bool carry_out_page_journey_requests();
+bool carry_out_page_journey_requests(explorer::Explorer& served);
 
 }  // namespace velmyr::frontend::web

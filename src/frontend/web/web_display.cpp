@@ -45,7 +45,8 @@ void WebDisplay::present(const screen::ScreenState& screen, std::string_view con
   show(screen);
   // The threads that draw, once the first frame has started them (fewer than asked for when the
   // browser gives fewer).
-  if (const int threads = explorer::render_workers(); threads != threads_shown_) {
+  if (explorer_ == nullptr) return;
+  if (const int threads = explorer::render_workers(explorer_->render_pool); threads != threads_shown_) {
     threads_shown_ = threads;
     show_page_threads(threads);
   }
@@ -111,7 +112,7 @@ std::optional<screen::DisplayEvent> WebDisplay::next_event() {
 }
 
 void WebDisplay::wait_event(std::uint32_t timeout_ms) {
-  if (carry_out_page_journey_requests()) end_for_journey_ = true;
+  if (explorer_ != nullptr && carry_out_page_journey_requests(*explorer_)) end_for_journey_ = true;
   const bool canvas_current = open_ && screen_ != nullptr && !show(*screen_);
   rest_in_page(canvas_current ? std::max(timeout_ms, kIdleRestMs) : timeout_ms);
   last_yield_ms_ = page_now_ms();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "explorer/explorer_state.h"
 #include "screen/front_end.h"
 
 namespace velmyr::frontend::web {
@@ -30,6 +31,9 @@ class WebDisplay : public screen::Display {
   void wait_event(std::uint32_t timeout_ms) override;
   // The place goes to the page's address and its saved pictures, and its view to the page's words.
   void show_place(std::string_view place_text, screen::PlaceEntry entry) override;
+  // The run's explorer: the page's help line counts its render pool's threads, and its journeys are
+  // the ones the page's buttons start and stop.
+  void serve(explorer::Explorer& served) { explorer_ = &served; }
 
  private:
   void yield_when_due();
@@ -46,6 +50,7 @@ class WebDisplay : public screen::Display {
   bool shown_valid_ = false;
   screen::ScreenState shown_;  // its memory and palette
   std::string shown_console_;
+  explorer::Explorer* explorer_ = nullptr;
   int threads_shown_ = 0;
   std::array<std::uint8_t, screen::kScreenBytes * 4> rgba_{};
 };

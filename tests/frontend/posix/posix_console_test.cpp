@@ -24,18 +24,18 @@ TEST(PosixConsoleBreak, InterruptIgnoredForTheRunThenPutBack) {
   ASSERT_EQ(sigaction(SIGINT, &counting, &original), 0);
   interrupts_seen = 0;
   {
-    PosixConsole backend;
-    backend.disable_break();
+    PosixConsole console;
+    console.disable_break();
     struct sigaction during {};
     sigaction(SIGINT, nullptr, &during);
     EXPECT_EQ(during.sa_handler, SIG_IGN);
     raise(SIGINT);
     EXPECT_EQ(interrupts_seen, 0);
-    backend.restore_break();
+    console.restore_break();
     raise(SIGINT);
     EXPECT_EQ(interrupts_seen, 1);
     // A console that ends with break still off puts it back as well.
-    backend.disable_break();
+    console.disable_break();
   }
   struct sigaction after {};
   sigaction(SIGINT, nullptr, &after);
@@ -48,13 +48,14 @@ TEST(PosixConsole, ReadsStandardInputByteByByteToItsEnd) {
   ASSERT_EQ(pipe(fds), 0);
   ASSERT_EQ(write(fds[1], "x\0\xff", 3), 3);
   close(fds[1]);
-  PosixConsole backend;
+  PosixConsole console;
   std::vector<std::optional<std::uint8_t>> got;
   {
     ScopedRedirection stdin_from_pipe(fds[0], STDIN_FILENO);
     for (int i = 0; i < 5; ++i) {
       std::uint8_t byte = 0;
-      const bool read = backend.read_input_byte(byte, i % 2 == 0 ? screen::kWaitForever : 1000) == PosixConsole::Read::byte;
+      const bool read =
+          console.read_input_byte(byte, i % 2 == 0 ? screen::kWaitForever : 1000) == PosixConsole::Read::byte;
       got.push_back(read ? std::optional<std::uint8_t>(byte) : std::nullopt);
     }
   }
@@ -70,12 +71,12 @@ TEST(PosixConsole, WritesStandardOutputCompletely) {
   std::string text;
   for (int i = 0; i < 300000; ++i) text.push_back(static_cast<char>('a' + i % 26));
   text += "\r\nend";
-  PosixConsole backend;
+  PosixConsole console;
   {
     std::fflush(stdout);
     ScopedRedirection stdout_to_file(fd, STDOUT_FILENO);
-    backend.write_output(text);
-    backend.write_output("");
+    console.write_output(text);
+    console.write_output("");
   }
   std::string written(text.size() + 16, '\0');
   const ssize_t n = pread(fd, written.data(), written.size(), 0);
@@ -90,10 +91,10 @@ TEST(PosixConsole, Environment) {
   ScopedEnvironment set("VELMYR_TEST_VARIABLE", "value 1");
   ScopedEnvironment empty("VELMYR_TEST_EMPTY", "");
   ScopedEnvironment unset("VELMYR_TEST_UNSET", nullptr);
-  PosixConsole backend;
-  EXPECT_EQ(backend.environment("VELMYR_TEST_VARIABLE"), "value 1");
-  EXPECT_EQ(backend.environment("VELMYR_TEST_EMPTY"), "");
-  EXPECT_EQ(backend.environment("VELMYR_TEST_UNSET"), std::nullopt);
+  PosixConsole console;
+  EXPECT_EQ(console.environment("VELMYR_TEST_VARIABLE"), "value 1");
+  EXPECT_EQ(console.environment("VELMYR_TEST_EMPTY"), "");
+  EXPECT_EQ(console.environment("VELMYR_TEST_UNSET"), std::nullopt);
 }
 
 }  // namespace

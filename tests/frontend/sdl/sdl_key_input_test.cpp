@@ -35,13 +35,16 @@ std::vector<KeyEvent> feed(const std::vector<Step>& steps) {
       k.scancode = d->scancode;
       k.sym = d->keycode;
       k.mod = d->mods;
-      if (const std::optional<KeyEvent> e = input.key_down(k)) screen::push_key_event(*e);
+      if (const std::optional<KeyEvent> e = input.key_down(k))
+        screen::push_key_event(program->machine.keyboard, *e);
     } else {
-      for (const KeyEvent& e : input.text_input(std::get<Text>(step).utf8)) screen::push_key_event(e);
+      for (const KeyEvent& e : input.text_input(std::get<Text>(step).utf8))
+        screen::push_key_event(program->machine.keyboard, e);
     }
   }
   std::vector<KeyEvent> queued;
-  while (screen::key_event_waiting()) queued.push_back(screen::take_input_event().key);
+  while (screen::key_event_waiting(program->machine.keyboard))
+    queued.push_back(screen::take_input_event(program->machine.keyboard).key);
   return queued;
 }
 

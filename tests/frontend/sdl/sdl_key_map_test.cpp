@@ -348,10 +348,11 @@ TEST_F(KeyMapThroughPolling, KeyTexts) {
   for (const Case& c : cases) {
     start_afresh();
     for (const KeyPress& p : c.presses) {
-      if (const std::optional<KeyEvent> e = map_key(p)) screen::push_key_event(*e);
+      if (const std::optional<KeyEvent> e = map_key(p)) screen::push_key_event(machine().keyboard, *e);
     }
-    for (const string& expected : c.polls) EXPECT_EQ(string(screen::poll_key().view()), expected) << c.name;
-    EXPECT_FALSE(screen::key_event_waiting()) << c.name;
+    for (const string& expected : c.polls)
+      EXPECT_EQ(string(screen::poll_key(machine()).view()), expected) << c.name;
+    EXPECT_FALSE(screen::key_event_waiting(machine().keyboard)) << c.name;
   }
 }
 

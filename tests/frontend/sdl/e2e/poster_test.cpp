@@ -232,11 +232,11 @@ TEST_F(PosterTest, AtScaleOneItIsPrintScreensPictureAndItsPlaceReadsBack) {
 
     velmyr::testing::HeadlessFrontEnd headless;
     const auto program = velmyr::testing::fresh_run(headless);
-    program->start_place = explorer::read_place(place).view;
+    program->explorer.start_place = explorer::read_place(place).view;
     explorer::run_program(*program);
     std::FILE* shot = std::fopen(in_dir("shot.png").c_str(), "wb");
     ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(frontend::write_screenshot_png(shot, program->screen, place), 0);
+    EXPECT_EQ(frontend::write_screenshot_png(shot, program->machine.screen, place), 0);
     std::fclose(shot);
 
     const DecodedPng poster = decode(dir_ / "poster.png"), screen = decode(dir_ / "shot.png");

@@ -13,7 +13,7 @@ std::vector<Rgb> reference_picture(const std::vector<Key>& keys,
                                    const std::optional<explorer::ViewState>& start_place) {
   velmyr::testing::HeadlessFrontEnd headless;
   const auto program = velmyr::testing::fresh_run(headless);
-  program->start_place = start_place;
+  program->explorer.start_place = start_place;
   headless.script.push_back({});
   for (const Key& k : keys) {
     if (k.step) {
@@ -24,7 +24,7 @@ std::vector<Rgb> reference_picture(const std::vector<Key>& keys,
     headless.script.push_back({});
   }
   explorer::run_program(*program);
-  const screen::ScreenState& s = program->screen;
+  const screen::ScreenState& s = program->machine.screen;
   std::vector<Rgb> rgb;
   rgb.reserve(screen::kScreenBytes);
   auto level = [](std::uint8_t l) { return static_cast<std::uint8_t>((l * 255 + 31) / 63); };

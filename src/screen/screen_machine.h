@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "numeric/numeric_run.h"
+#include "numeric/numeric_context.h"
 #include "screen/key_event.h"
 
 namespace velmyr::screen {
@@ -36,7 +36,7 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
-// The screen services' one record: the indexed screen, its palette and the text and graphics state
+// The screen's record: the indexed screen, its palette and the text and graphics state
 // drawn on it.
 struct ScreenState {
   std::uint16_t mode = kTextMode;
@@ -69,6 +69,12 @@ struct KeyboardState {
   std::size_t count = 0;
   bool enhanced = true;  // a 101/102-key keyboard: E0h/F0h character codes count as 0
   std::uint32_t polls_since_pump = 0;
+  // Inputs that polls have taken so far (a played journey stops at the user's first).
+  std::uint64_t inputs_taken = 0;
+};
+
+// What the display asked of the run besides keys and presses, kept until the run takes it.
+struct DisplayRequests {
   // The user closed the window: the next poll ends the run as Escape would.
   bool close_requested = false;
   // The display went away under the run: the next poll ends it with a report.
@@ -77,8 +83,6 @@ struct KeyboardState {
   std::string requested_place;
   // That place is where the front end's own history (a browser's) moved to.
   bool requested_place_from_history = false;
-  // Inputs that polls have taken so far (a played journey stops at the user's first).
-  std::uint64_t inputs_taken = 0;
 };
 
 // The one refresh timer of the run: when the display last took in events and last showed the screen.
@@ -87,9 +91,9 @@ struct RefreshState {
   std::uint64_t last_present_ms = 0;
 };
 
-// The run-wide record that start-up fills and the end sequence reads.
-struct RunState {
-  std::uint16_t error_number = 0;
+// What start-up found and changed, which the end of the run reads and puts back.
+struct Lifecycle {
+  std::uint16_t error_number = 0;  // the failure that ends the run; 0 for none
   bool screen_used = false;
   bool input_redirected = false;
   bool output_redirected = false;
@@ -100,27 +104,24 @@ struct RunState {
   std::string console_text;
 };
 
-// The front end of this run: the window (or page, or test memory) and the process's surroundings.
-struct FrontEnd {
-  Display* display = nullptr;
-  Console* console = nullptr;
-};
+// The screen services' record: the front end it shows through (the window, page or test memory, and
+// the process's surroundings), the screen, the input waiting, the refresh timer and the run's start
+// and end. It holds the numeric context that its services' failures are located in; the explorer
+// holds it in turn. Every screen service takes it, or the narrower record it needs.
+struct ScreenMachine {
+  ScreenMachine(numeric::NumericContext& numeric_context, Display& shown_on, Console& surroundings)
+      : numeric(numeric_context), display(shown_on), console(surroundings) {}
+  ScreenMachine(const ScreenMachine&) = delete;
+  ScreenMachine& operator=(const ScreenMachine&) = delete;
 
-// The screen services' part of a run, on the numeric rules' part: the explorer's Run builds on it.
-struct ScreenRun : numeric::NumericRun {
-  FrontEnd front_end;
+  numeric::NumericContext& numeric;
+  Display& display;
+  Console& console;
   ScreenState screen;
   KeyboardState keyboard;
+  DisplayRequests requests;
   RefreshState refresh;
-  RunState start_end;
+  Lifecycle lifecycle;
 };
-
-// The current run is always an explorer's Run, which is a ScreenRun.
-inline ScreenRun& screen_run() { return static_cast<ScreenRun&>(numeric::numeric_run()); }
-inline ScreenState& screen_state() { return screen_run().screen; }
-inline KeyboardState& keyboard_state() { return screen_run().keyboard; }
-inline RefreshState& refresh_state() { return screen_run().refresh; }
-inline RunState& run_state() { return screen_run().start_end; }
-inline FrontEnd& front_end() { return screen_run().front_end; }
 
 }  // namespace velmyr::screen

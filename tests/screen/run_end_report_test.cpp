@@ -1,24 +1,25 @@
-#include "numeric/error_reports.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/whole_program.h"
+#include "numeric/code_location.h"
+#include "numeric/error_reports.h"
+#include "screen/run_start_end.h"
+#include "support/screen_test.h"
 
 namespace velmyr::numeric {
 namespace {
 
-using velmyr::testing::ProgramTest;
+using velmyr::testing::ScreenTest;
 
 const std::string kPrompt = "\r\nHit any key to return to system\r\n";
 
-class ErrorReportTest : public ProgramTest {
+class ErrorReportTest : public ScreenTest {
  protected:
   // Calls f, which must end the run; returns its exit code.
   template <class F>
   int exit_code_of(F&& f) {
-    const int exit_code = screen::run_until_end(f);
+    const int exit_code = screen::exit_code_after(machine(), f);
     if (exit_code == -1) ADD_FAILURE() << "the call did not end the run";
     return exit_code;
   }
@@ -60,7 +61,7 @@ TEST_F(ErrorReportTest, ReportBytesAsTable) {
       {0x98FF, {0x1000, 0x0002}, "\r\nUnprintable error\r\n"},
   };
   for (const Case& c : cases) {
-    backend.output.clear();
+    front_end.output.clear();
     EXPECT_EQ(error_report(c.number, c.location), c.expected) << std::hex << c.number;
   }
 }
@@ -103,12 +104,12 @@ TEST_F(ErrorReportTest, RaiseErrorAsTable) {
   };
   for (const Case& c : cases) {
     start_afresh();
-    backend = velmyr::testing::HeadlessFrontEnd{};
+    front_end = velmyr::testing::HeadlessFrontEnd{};
     enter_graphics_mode();
-    screen::RunState& r = screen::run_state();
+    screen::Lifecycle& r = machine().lifecycle;
     r.input_redirected = c.input_redirected;
     r.output_redirected = c.output_redirected;
-    backend.type("k");  // the key that answers the prompt, when there is one
+    front_end.type("k");  // the key that answers the prompt, when there is one
     const int exit_code = exit_code_of([&] {
       const ProcedureScope scope{c.unit};
       at_site(c.site);
@@ -116,17 +117,17 @@ TEST_F(ErrorReportTest, RaiseErrorAsTable) {
     });
     EXPECT_EQ(exit_code, 0) << c.name;
     EXPECT_EQ(r.error_number, c.number) << c.name;
-    EXPECT_EQ(backend.output, c.report + (c.prompt ? kPrompt : "")) << c.name;
-    EXPECT_EQ(backend.script.empty(), c.prompt) << c.name << ": the prompt takes the key, and only it";
-    EXPECT_EQ(backend.slept_ms != 0, c.prompt) << c.name;
-    EXPECT_FALSE(backend.display_open) << c.name;
+    EXPECT_EQ(front_end.output, c.report + (c.prompt ? kPrompt : "")) << c.name;
+    EXPECT_EQ(front_end.script.empty(), c.prompt) << c.name << ": the prompt takes the key, and only it";
+    EXPECT_EQ(front_end.slept_ms != 0, c.prompt) << c.name;
+    EXPECT_FALSE(front_end.display_open) << c.name;
   }
 }
 
 TEST_F(ErrorReportTest, LocationIsTakenWhereTheFailingCallWasMade) {
   // A procedure that returned puts its caller's place back; the report names the caller's site.
-  backend.output_terminal = false;
-  screen::run_state().output_redirected = true;
+  front_end.output_terminal = false;
+  machine().lifecycle.output_redirected = true;
   const int exit_code = exit_code_of([] {
     const ProcedureScope main_scope{CodeUnit::main_program};
     at_site(3);
@@ -137,7 +138,7 @@ TEST_F(ErrorReportTest, LocationIsTakenWhereTheFailingCallWasMade) {
     raise_error(kOverflow);
   });
   EXPECT_EQ(exit_code, 0);
-  EXPECT_EQ(backend.output, "\r\nOverflow in module VELMYR   at address 1000:0003\r\n");
+  EXPECT_EQ(front_end.output, "\r\nOverflow in module VELMYR   at address 1000:0003\r\n");
   EXPECT_EQ(location_state().code_unit, 0);  // unwinding left every procedure
 }
 
@@ -155,26 +156,26 @@ TEST_F(ErrorReportTest, FatalReportsEndWithExitCode255AndNoPrompt) {
   for (const Case& c : cases) {
     for (bool display_used : {false, true}) {
       start_afresh();
-      backend = velmyr::testing::HeadlessFrontEnd{};
-      backend.type("k");
+      front_end = velmyr::testing::HeadlessFrontEnd{};
+      front_end.type("k");
       if (display_used) enter_graphics_mode();
       EXPECT_EQ(exit_code_of([&] { raise_fatal_error(c.n); }), 255) << int{c.n};
-      EXPECT_EQ(backend.output, c.expected) << int{c.n};
-      EXPECT_EQ(screen::run_state().error_number, 0);
-      EXPECT_EQ(backend.script.size(), 1u) << "no prompt";
-      EXPECT_FALSE(backend.display_open);
+      EXPECT_EQ(front_end.output, c.expected) << int{c.n};
+      EXPECT_EQ(machine().lifecycle.error_number, 0);
+      EXPECT_EQ(front_end.script.size(), 1u) << "no prompt";
+      EXPECT_FALSE(front_end.display_open);
     }
   }
 }
 
 TEST_F(ErrorReportTest, StartUpErrorPutsBackWhatStartUpChanged) {
-  backend.environment_variables["NO87"] = "x";
-  screen::start_run();
-  ASSERT_TRUE(backend.break_disabled);
+  front_end.environment_variables["NO87"] = "x";
+  screen::start_up(machine());
+  ASSERT_TRUE(front_end.break_disabled);
   EXPECT_EQ(exit_code_of([] { raise_error(kRequiresDos210); }), 0);
-  EXPECT_EQ(backend.output, "x\r\n\r\nRequires DOS 2.10 or later\r\n");
-  EXPECT_FALSE(backend.break_disabled);
-  EXPECT_EQ(backend.idle_waits, 0u);
+  EXPECT_EQ(front_end.output, "x\r\n\r\nRequires DOS 2.10 or later\r\n");
+  EXPECT_FALSE(front_end.break_disabled);
+  EXPECT_EQ(front_end.idle_waits, 0u);
 }
 
 }  // namespace
