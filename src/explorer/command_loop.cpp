@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "explorer/call_sites.h"
 #include "explorer/explorer_state.h"
 #include "explorer/journey_play.h"
 #include "explorer/palette_ramp.h"
@@ -47,9 +48,9 @@ constexpr std::uint8_t kEscape = 27;
   const ViewState start = explorer.start_place.value_or(ViewState{});
   ViewState& v = explorer.view;
   v.limit = 15;
-  n::at_site(1);
+  n::at_site(MainProgramSite::enter_graphics_mode);
   screen::set_screen_mode(machine, 13);
-  n::at_site(2);
+  n::at_site(MainProgramSite::start_ramp);
   apply_palette_ramp(machine, v.limit);
   step_limit_to(machine, v, start.limit);
   v.zoom = start.zoom;
@@ -59,11 +60,11 @@ constexpr std::uint8_t kEscape = 27;
   start_history(explorer.history, v);
   tell_place(machine.display, v, screen::PlaceEntry::first);
   start_recording(explorer.journey, v);
-  n::at_site(3);
+  n::at_site(MainProgramSite::first_picture);
   render_frame(explorer);
 
   for (;;) {
-    n::at_site(4);
+    n::at_site(MainProgramSite::poll);
     const screen::PolledInput input = next_pass_input(explorer.journey, machine);
     const screen::KeyText& key = input.key;
     if (input.pointer) pointer_command(explorer, *input.pointer);
@@ -94,7 +95,7 @@ constexpr std::uint8_t kEscape = 27;
           zoom_out_command(explorer);
           break;
         case '.':
-          n::at_site(11);
+          n::at_site(MainProgramSite::limit_up);
           v.limit = static_cast<std::int16_t>(v.limit + 1);
           if (v.limit == 255) v.limit = 254;
           settle_place(explorer, PlaceChange::other);
@@ -102,7 +103,7 @@ constexpr std::uint8_t kEscape = 27;
           render_frame(explorer);
           break;
         case ',':
-          n::at_site(12);
+          n::at_site(MainProgramSite::limit_down);
           v.limit = static_cast<std::int16_t>(v.limit - 1);
           if (v.limit == 0) v.limit = 1;
           settle_place(explorer, PlaceChange::other);
@@ -110,13 +111,13 @@ constexpr std::uint8_t kEscape = 27;
           render_frame(explorer);
           break;
         case kEscape:
-          n::at_site(13);
+          n::at_site(MainProgramSite::escape);
           screen::end_normally(machine);
         default:
           break;
       }
     }
-    n::at_site(14);
+    n::at_site(MainProgramSite::status_panel);
     draw_status_panel(machine, v);
     end_of_pass(explorer.journey, machine, input);
     // A pass that got no key rests until the next key event or display refresh, so an idle explorer

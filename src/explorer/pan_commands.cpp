@@ -1,5 +1,6 @@
 #include "explorer/pan_commands.h"
 
+#include "explorer/call_sites.h"
 #include "explorer/explorer_state.h"
 #include "explorer/place_commands.h"
 #include "explorer/place_text.h"
@@ -26,19 +27,19 @@ void tell_place(screen::Display& display, const ViewState& v, screen::PlaceEntry
 void move_centre(ViewState& v, PanDirection direction) {
   switch (direction) {
     case PanDirection::up:
-      n::at_site(5);
+      n::at_site(MainProgramSite::pan_up);
       v.centre_im = minus(v.centre_im, v.step);
       break;
     case PanDirection::down:
-      n::at_site(6);
+      n::at_site(MainProgramSite::pan_down);
       v.centre_im = plus(v.centre_im, v.step);
       break;
     case PanDirection::left:
-      n::at_site(7);
+      n::at_site(MainProgramSite::pan_left);
       v.centre_re = minus(v.centre_re, v.step);
       break;
     case PanDirection::right:
-      n::at_site(8);
+      n::at_site(MainProgramSite::pan_right);
       v.centre_re = plus(v.centre_re, v.step);
       break;
   }

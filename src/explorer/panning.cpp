@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "explorer/call_sites.h"
 #include "explorer/explorer_state.h"
 #include "explorer/renderers.h"
 #include "numeric/code_location.h"
@@ -42,17 +43,17 @@ void pan_view(Explorer& explorer, PanDirection direction) {
   const std::span<std::int16_t> store{explorer.block_buffer};
 
   // The whole block is in the store before any of it is put back, so the overlap is harmless.
-  numeric::at_site(1);
+  numeric::at_site(PanViewSite::kept_first_corner);
   screen::set_first_point(machine, plan.from_x1, plan.from_y1);
-  numeric::at_site(2);
+  numeric::at_site(PanViewSite::kept_second_corner);
   screen::set_second_point(machine, plan.from_x2, plan.from_y2);
-  numeric::at_site(3);
+  numeric::at_site(PanViewSite::save_kept);
   screen::save_block(machine, store, 1);
-  numeric::at_site(4);
+  numeric::at_site(PanViewSite::kept_new_corner);
   screen::set_first_point(machine, plan.to_x, plan.to_y);
-  numeric::at_site(5);
+  numeric::at_site(PanViewSite::restore_kept);
   screen::restore_block(machine, store, 1, screen::BlockAction::copy);
-  numeric::at_site(6);
+  numeric::at_site(PanViewSite::render_strip);
   render_rect(explorer, plan.strip_x1, plan.strip_y1, plan.strip_x2, plan.strip_y2);
 }
 

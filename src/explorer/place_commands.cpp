@@ -1,5 +1,6 @@
 #include "explorer/place_commands.h"
 
+#include "explorer/call_sites.h"
 #include "explorer/explorer_state.h"
 #include "explorer/journey_play.h"
 #include "explorer/palette_ramp.h"
@@ -41,7 +42,7 @@ void go_to_requested_place(Explorer& explorer, const screen::RequestedPlace& req
   // Read again here, a text the front end found good cannot be refused.
   const PlaceReading reading = read_place(request.text);
   if (!reading.view) return;
-  numeric::at_site(15);
+  numeric::at_site(MainProgramSite::requested_place);
   PlaceHistory& history = explorer.history;
   if (request.from_history) {
     arrive_at(history, *reading.view);
@@ -54,7 +55,7 @@ void go_to_requested_place(Explorer& explorer, const screen::RequestedPlace& req
 }
 
 void history_command(Explorer& explorer, screen::HistoryStep step) {
-  numeric::at_site(16);
+  numeric::at_site(MainProgramSite::history_step);
   if (const std::optional<ViewState> place = step_through(explorer.history, step))
     show_whole_place(explorer, *place, screen::PlaceEntry::moved);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "explorer/call_sites.h"
 #include "explorer/explorer_state.h"
 #include "explorer/pan_commands.h"
 #include "explorer/place_commands.h"
@@ -45,7 +46,7 @@ Pans dragged(screen::PointerPress p) { return {-p.x, -p.y}; }
 
 // The status panel as a pass of the command loop ends with it.
 void end_pass_panel(Explorer& explorer) {
-  numeric::at_site(14);
+  numeric::at_site(MainProgramSite::status_panel);
   draw_status_panel(explorer.machine, explorer.view);
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "explorer/call_sites.h"
 #include "explorer/pixel_rule.h"
 #include "explorer/render_pool.h"
 #include "numeric/code_location.h"
@@ -169,7 +170,7 @@ void raise_faults(const PosterWork& work, const ViewState& view, std::span<std::
       continue;
     const int c = static_cast<int>(at % static_cast<std::size_t>(width)) - margin;
     const int r = first_row + static_cast<int>(at / static_cast<std::size_t>(width)) - margin;
-    numeric::at_site(2);
+    numeric::at_site(RenderPosterSite::faulting_pixel);
     counts[at] = static_cast<std::uint8_t>(numeric::with_backend(
         work.arithmetic.backend, [&](auto b) { return escape_count_with<decltype(b)>(c, r, view); }));
   }
@@ -197,7 +198,7 @@ ViewState poster_view(const ViewState& place, int scale) {
 bool render_poster(const PosterWork& work, const std::function<bool(const PosterBand&)>& take_band,
                    const std::function<bool()>& stopped) {
   const numeric::ProcedureScope scope{numeric::CodeUnit::render_poster};
-  numeric::at_site(1);
+  numeric::at_site(RenderPosterSite::bands);
   PosterThreads threads(work, stopped);
   const int side = threads.width;
   for (int band = 0; band * threads.band_rows < side; ++band) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "explorer/call_sites.h"
 #include "explorer/explorer_state.h"
 #include "explorer/render_pool.h"
 #include "numeric/code_location.h"
@@ -46,9 +47,9 @@ void render_frame(Explorer& explorer) {
       const FramePiece piece = frame_piece(p);
       for (int i = 0; i < piece.count; ++i) {
         const int c = piece.column + i;
-        at_site(1);
+        at_site(RenderFrameSite::write_pixel);
         write_pixel(machine.screen, c, piece.row, count_to_write<B>(c, piece.row, counts[i], v));
-        at_site(2);
+        at_site(RenderFrameSite::poll);
         if (!screen::poll_input(machine).empty()) return true;
       }
       return false;
@@ -83,7 +84,7 @@ void render_rect(Explorer& explorer, std::int16_t x1, std::int16_t y1, std::int1
     using B = decltype(b);
     const ViewState v = explorer.view;
     const numeric::fma_lanes::LaneKind lanes = numeric::arithmetic_state().lanes;
-    at_site(1);
+    at_site(RenderRectSite::pixels);
     // The pixels of run, written in order, their counts computed a piece at a time.
     auto draw = [&v, &screen, lanes](PixelRun run) {
       constexpr int kPiece = 200;

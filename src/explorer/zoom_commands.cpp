@@ -1,5 +1,6 @@
 #include "explorer/zoom_commands.h"
 
+#include "explorer/call_sites.h"
 #include "explorer/explorer_state.h"
 #include "explorer/place_commands.h"
 #include "explorer/renderers.h"
@@ -19,13 +20,13 @@ double over(double a, double b) { return n::store(n::div(n::load(a), n::load(b))
 }  // namespace
 
 void halve_step(ViewState& v) {
-  n::at_site(9);
+  n::at_site(MainProgramSite::zoom_in);
   v.step = over(v.step, 2.0);
   v.zoom = times(v.zoom, 2.0);
 }
 
 void double_step(ViewState& v) {
-  n::at_site(10);
+  n::at_site(MainProgramSite::zoom_out);
   v.step = times(v.step, 2.0);
   v.zoom = over(v.zoom, 2.0);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 #include "numeric/numeric_context.h"
 
@@ -44,10 +46,26 @@ class ProcedureScope {
   LocationState saved_;
 };
 
-// Records the call site about to run inside the current procedure: sites count up from 1 within a
-// procedure, in the order the calls stand in its source, and a site names every service call and
-// real-arithmetic step up to the next marked site.
-inline void at_site(std::uint16_t site) { location_state().call_site = site; }
+// A named call site of one procedure: an enumeration of 16-bit site numbers whose procedure
+// unit_of(site) names. Sites count up from 1 within a procedure; 0 is its entry.
+template <class Site>
+concept CallSite = std::is_enum_v<Site> && std::is_same_v<std::underlying_type_t<Site>, std::uint16_t> &&
+                   requires(Site site) {
+                     { unit_of(site) } -> std::same_as<CodeUnit>;
+                   };
+
+// Records the call site about to run inside the current procedure: a site names every service call
+// and real-arithmetic step up to the next marked site.
+template <CallSite Site>
+void at_site(Site site) {
+  location_state().call_site = static_cast<std::uint16_t>(site);
+}
+
+// The address a report names for a failure at `site`.
+template <CallSite Site>
+constexpr CodeLocation location_of(Site site) {
+  return {static_cast<std::uint16_t>(unit_of(site)), static_cast<std::uint16_t>(site)};
+}
 
 inline CodeLocation current_location() { return {location_state().code_unit, location_state().call_site}; }
 

@@ -112,7 +112,7 @@ TEST_F(ErrorReportTest, RaiseErrorAsTable) {
     front_end.type("k");  // the key that answers the prompt, when there is one
     const int exit_code = exit_code_of([&] {
       const ProcedureScope scope{c.unit};
-      at_site(c.site);
+      location_state().call_site = c.site;
       raise_error(c.number);
     });
     EXPECT_EQ(exit_code, 0) << c.name;
@@ -130,10 +130,10 @@ TEST_F(ErrorReportTest, LocationIsTakenWhereTheFailingCallWasMade) {
   machine().lifecycle.output_redirected = true;
   const int exit_code = exit_code_of([] {
     const ProcedureScope main_scope{CodeUnit::main_program};
-    at_site(3);
+    location_state().call_site = 3;
     {
       const ProcedureScope render{CodeUnit::render_frame};
-      at_site(2);
+      location_state().call_site = 2;
     }
     raise_error(kOverflow);
   });

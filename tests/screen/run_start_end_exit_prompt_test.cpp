@@ -51,7 +51,7 @@ class ExitPromptTest : public ::testing::Test {
   int raise_overflow() {
     return exit_code_after(machine(), [] {
       const numeric::ProcedureScope scope{numeric::CodeUnit::main_program};
-      numeric::at_site(10);
+      numeric::location_state().call_site = 10;
       numeric::raise_error(numeric::kOverflow);
     });
   }
