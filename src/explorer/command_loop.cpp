@@ -6,7 +6,6 @@
 #include "explorer/explorer_state.h"
 #include "explorer/journey_play.h"
 #include "explorer/palette_ramp.h"
-#include "explorer/pan_commands.h"
 #include "explorer/place_commands.h"
 #include "explorer/place_history.h"
 #include "explorer/place_text.h"
@@ -17,7 +16,7 @@
 #include "explorer/lane_setting.h"
 #include "explorer/thread_setting.h"
 #include "explorer/view_state.h"
-#include "explorer/zoom_commands.h"
+#include "explorer/view_commands.h"
 #include "numeric/code_location.h"
 #include "numeric/real_arithmetic.h"
 #include "screen/display_refresh.h"
@@ -32,13 +31,36 @@ namespace {
 
 namespace n = numeric;
 
-// The pan keys, a cross on the keypad's digits (8 above 5, 4 and 6 beside it), move the view by one
-// pixel; Escape ends the run.
-constexpr std::uint8_t kPanUp = '8';
-constexpr std::uint8_t kPanDown = '5';
-constexpr std::uint8_t kPanLeft = '4';
-constexpr std::uint8_t kPanRight = '6';
-constexpr std::uint8_t kEscape = 27;
+using Command = void (*)(Explorer&);
+
+// A key and the command it asks for.
+struct KeyCommand {
+  std::uint8_t key;
+  Command command;
+};
+
+// The keys' commands. The pan keys are a cross on the keypad's digits (8 above 5, 4 and 6 beside
+// it); 27 is Escape.
+constexpr KeyCommand kKeyCommands[] = {
+    {'8', [](Explorer& e) { pan_command(e, PanDirection::up); }},
+    {'5', [](Explorer& e) { pan_command(e, PanDirection::down); }},
+    {'4', [](Explorer& e) { pan_command(e, PanDirection::left); }},
+    {'6', [](Explorer& e) { pan_command(e, PanDirection::right); }},
+    {'+', [](Explorer& e) { zoom_command(e, Zoom::in); }},
+    {'-', [](Explorer& e) { zoom_command(e, Zoom::out); }},
+    {'.', [](Explorer& e) { limit_command(e, LimitStep::up); }},
+    {',', [](Explorer& e) { limit_command(e, LimitStep::down); }},
+    {27, end_command},
+};
+
+// The command of a one-character key, if it has one.
+Command command_of(const screen::KeyText& key) {
+  if (key.length != 1) return nullptr;
+  for (const KeyCommand& k : kKeyCommands) {
+    if (k.key == static_cast<std::uint8_t>(key.bytes[0])) return k.command;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -74,49 +96,7 @@ constexpr std::uint8_t kEscape = 27;
           !place.text.empty())
         go_to_requested_place(explorer, place);
     }
-    if (key.length == 1) {
-      switch (static_cast<std::uint8_t>(key.bytes[0])) {
-        case kPanUp:
-          pan_command(explorer, PanDirection::up);
-          break;
-        case kPanDown:
-          pan_command(explorer, PanDirection::down);
-          break;
-        case kPanLeft:
-          pan_command(explorer, PanDirection::left);
-          break;
-        case kPanRight:
-          pan_command(explorer, PanDirection::right);
-          break;
-        case '+':
-          zoom_in_command(explorer);
-          break;
-        case '-':
-          zoom_out_command(explorer);
-          break;
-        case '.':
-          n::at_site(MainProgramSite::limit_up);
-          v.limit = static_cast<std::int16_t>(v.limit + 1);
-          if (v.limit == 255) v.limit = 254;
-          settle_place(explorer, PlaceChange::other);
-          apply_palette_ramp(machine, v.limit);
-          render_frame(explorer);
-          break;
-        case ',':
-          n::at_site(MainProgramSite::limit_down);
-          v.limit = static_cast<std::int16_t>(v.limit - 1);
-          if (v.limit == 0) v.limit = 1;
-          settle_place(explorer, PlaceChange::other);
-          apply_palette_ramp(machine, v.limit);
-          render_frame(explorer);
-          break;
-        case kEscape:
-          n::at_site(MainProgramSite::escape);
-          screen::end_normally(machine);
-        default:
-          break;
-      }
-    }
+    if (const Command command = command_of(key)) command(explorer);
     n::at_site(MainProgramSite::status_panel);
     draw_status_panel(machine, v);
     end_of_pass(explorer.journey, machine, input);

@@ -4,7 +4,7 @@
 #include "explorer/explorer_state.h"
 #include "explorer/journey_play.h"
 #include "explorer/palette_ramp.h"
-#include "explorer/pan_commands.h"
+#include "explorer/view_commands.h"
 #include "explorer/place_text.h"
 #include "explorer/renderers.h"
 #include "numeric/code_location.h"

@@ -4,13 +4,12 @@
 
 #include "explorer/call_sites.h"
 #include "explorer/explorer_state.h"
-#include "explorer/pan_commands.h"
+#include "explorer/view_commands.h"
 #include "explorer/place_commands.h"
 #include "explorer/render_pool.h"
 #include "explorer/renderers.h"
 #include "explorer/status_panel.h"
 #include "explorer/view_state.h"
-#include "explorer/zoom_commands.h"
 #include "numeric/code_location.h"
 #include "screen/display_refresh.h"
 
@@ -73,10 +72,10 @@ void centre_on(Explorer& explorer, screen::PointerPress p) {
 void zoom_in_at(Explorer& explorer, screen::PointerPress p) {
   const Pans pans = on_picture(p) ? towards(p) : Pans{};
   if (pans.count() == 0) {
-    zoom_in_command(explorer);
+    zoom_command(explorer, Zoom::in);
     return;
   }
-  halve_step(explorer.view);
+  change_zoom(explorer.view, Zoom::in);
   render_frame(explorer);
   end_pass_panel(explorer);
   pan_quietly(explorer, pans, false);
@@ -85,7 +84,7 @@ void zoom_in_at(Explorer& explorer, screen::PointerPress p) {
 
 void zoom_out_at(Explorer& explorer, screen::PointerPress p) {
   if (on_picture(p)) pan_quietly(explorer, away_from(p), true);
-  zoom_out_command(explorer);
+  zoom_command(explorer, Zoom::out);
 }
 
 void drag_by(Explorer& explorer, screen::PointerPress move) {

@@ -56,6 +56,13 @@ Working raise_to_power(Working x, Working y);
 // z_re^2.0 + z_im^2.0 >= 4.0, by the power rule.
 bool escaped(double z_re, double z_im);
 
+// One operation of two stored values, in the working format, its result stored again as binary64:
+// what an assignment such as step = step / 2 keeps.
+inline double stored_sum(double a, double b) { return store(add(load(a), load(b))); }
+inline double stored_difference(double a, double b) { return store(sub(load(a), load(b))); }
+inline double stored_product(double a, double b) { return store(mul(load(a), load(b))); }
+inline double stored_quotient(double a, double b) { return store(div(load(a), load(b))); }
+
 // The counted loop over a real counter with backend B: the bound is evaluated once, by the caller;
 // the counter starts at 0.0, the body runs while counter <= bound and gets the counter, and the
 // counter advances by 1.0, stored as binary64, after each pass.

@@ -263,8 +263,8 @@ class PlaceZoomArithmetic : public testing::ArithmeticTest,
 TEST_P(PlaceZoomArithmetic, KeysReachExactlyThePairsThatBelong) {
   namespace n = numeric;
   n::arithmetic_state().backend = GetParam();
-  auto times = [](double a, double b) { return n::store(n::mul(n::load(a), n::load(b))); };
-  auto over = [](double a, double b) { return n::store(n::div(n::load(a), n::load(b))); };
+  const auto times = n::stored_product;
+  const auto over = n::stored_quotient;
   double step = kInitialStep, zoom = 100.0;
   for (int presses = 1; presses <= kMostZoomIns; ++presses) {
     step = over(step, 2.0);
