@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "explorer/shortest_decimal.h"
 #include "explorer/view_state.h"
 
 namespace velmyr::explorer {
@@ -38,8 +39,5 @@ PlaceReading read_place(std::string_view text);
 
 // A sentence that says where the view is, for a person (a saved picture's description).
 std::string place_description(const ViewState& view);
-
-// The shortest decimal that reads back as `value` (the form of a place's numbers).
-std::string shortest_decimal(double value);
 
 }  // namespace velmyr::explorer

@@ -69,7 +69,8 @@ TEST(PlaceText, RoundTripOfGeneratedViews) {
   }
 }
 
-// The place's numbers against the standard library's shortest form, where the library has one.
+// The search that a library without a floating-point to_chars uses (the page's) against the
+// standard library's shortest form, where this library has one: the same text for every value.
 TEST(PlaceText, ShortestDecimalAgreesWithToChars) {
 #if defined(__cpp_lib_to_chars)
   testing::OperandSource source(0x5407);
@@ -78,6 +79,7 @@ TEST(PlaceText, ShortestDecimalAgreesWithToChars) {
     if (!std::isfinite(value)) continue;
     std::array<char, 40> buffer{};
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    ASSERT_EQ(shortest_decimal_by_search(value), std::string(buffer.data(), end)) << std::hexfloat << value;
     ASSERT_EQ(shortest_decimal(value), std::string(buffer.data(), end)) << std::hexfloat << value;
   }
 #else
