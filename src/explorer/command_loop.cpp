@@ -92,8 +92,7 @@ Command command_of(const screen::KeyText& key) {
     if (input.pointer) pointer_command(explorer, *input.pointer);
     if (input.history) history_command(explorer, *input.history);
     if (input.empty()) {
-      if (const screen::RequestedPlace place = screen::take_requested_place(machine.requests);
-          !place.text.empty())
+      if (const screen::RequestedPlace place = screen::take_requested_place(machine.requests); place.view)
         go_to_requested_place(explorer, place);
     }
     if (const Command command = command_of(key)) command(explorer);

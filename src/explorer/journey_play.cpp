@@ -44,7 +44,7 @@ bool user_came_in(const JourneyState& journey, const screen::ScreenMachine& mach
   const screen::KeyboardState& k = machine.keyboard;
   const screen::DisplayRequests& asked = machine.requests;
   return k.inputs_taken != journey.inputs_taken || screen::key_event_waiting(k) || asked.close_requested ||
-         asked.display_lost || !asked.requested_place.empty();
+         asked.display_lost || asked.requested_place.has_value();
 }
 
 }  // namespace

@@ -39,19 +39,18 @@ void settle_place(Explorer& explorer, PlaceChange change) {
 }
 
 void go_to_requested_place(Explorer& explorer, const screen::RequestedPlace& request) {
-  // Read again here, a text the front end found good cannot be refused.
-  const PlaceReading reading = read_place(request.text);
-  if (!reading.view) return;
+  if (!request.view) return;
+  const ViewState& place = *request.view;
   numeric::at_site(MainProgramSite::requested_place);
   PlaceHistory& history = explorer.history;
   if (request.from_history) {
-    arrive_at(history, *reading.view);
-    show_whole_place(explorer, *reading.view, screen::PlaceEntry::moved);
+    arrive_at(history, place);
+    show_whole_place(explorer, place, screen::PlaceEntry::moved);
     return;
   }
   // A place the view holds already adds no entry, but its picture is drawn whole again all the same.
-  const std::optional<screen::PlaceEntry> entry = note_place(history, *reading.view, PlaceChange::other);
-  show_whole_place(explorer, *reading.view, entry.value_or(screen::PlaceEntry::replaced));
+  const std::optional<screen::PlaceEntry> entry = note_place(history, place, PlaceChange::other);
+  show_whole_place(explorer, place, entry.value_or(screen::PlaceEntry::replaced));
 }
 
 void history_command(Explorer& explorer, screen::HistoryStep step) {

@@ -20,8 +20,8 @@ void step_limit_to(screen::ScreenMachine& machine, ViewState& v, std::int16_t li
 // that changed an entry.
 void settle_place(Explorer& explorer, PlaceChange change);
 
-// A place the user asked for during the run (its text read by the front end already): the limit
-// keys' ramps to its limit, then its view and full picture, a new entry of the history, or, when the
+// A place the user asked for during the run (read by the front end already): the limit keys' ramps
+// to its limit, then its view and full picture, a new entry of the history, or, when the
 // front end's own history moved there, that entry.
 void go_to_requested_place(Explorer& explorer, const screen::RequestedPlace& request);
 

@@ -6,7 +6,6 @@
 #include "explorer/explorer_state.h"
 #include "explorer/palette_ramp.h"
 #include "explorer/place_commands.h"
-#include "explorer/place_text.h"
 #include "explorer/renderers.h"
 #include "numeric/code_location.h"
 #include "numeric/real_arithmetic.h"
@@ -17,7 +16,7 @@ namespace velmyr::explorer {
 namespace n = numeric;
 
 void tell_place(screen::Display& display, const ViewState& v, screen::PlaceEntry entry) {
-  display.show_place(place_text(v), entry);
+  display.show_place(v, entry);
 }
 
 void move_centre(ViewState& v, PanDirection direction) {

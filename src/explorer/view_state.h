@@ -1,19 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "screen/view_state.h"
 
 namespace velmyr::explorer {
 
-// The binary32 value nearest to 0.02, widened: exactly 0.0199999995529651641845703125.
-inline constexpr double kInitialStep = static_cast<double>(0.02f);
-static_assert(kInitialStep == 0.0199999995529651641845703125);
-
-struct ViewState {
-  double centre_re = 0.0;
-  double centre_im = 0.0;
-  double step = kInitialStep;
-  double zoom = 100.0;
-  std::int16_t limit = 15;  // 1..254
-};
+using screen::kInitialStep;
+using screen::ViewState;
 
 }  // namespace velmyr::explorer

@@ -6,7 +6,7 @@
 
 namespace velmyr::screen {
 
-void Display::show_place(std::string_view, PlaceEntry) {}
+void Display::show_place(const ViewState&, PlaceEntry) {}
 
 void Console::sleep_ms(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

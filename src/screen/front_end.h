@@ -8,23 +8,25 @@
 
 #include "screen/key_event.h"
 #include "screen/screen_machine.h"
+#include "screen/view_state.h"
 
 namespace velmyr::screen {
 
 // What a display hands back from its event pump: a key press, a press of the pointer on a screen
 // pixel, the user's request to close the window, the loss of the display itself (its server went
-// away), the user's request to go to a place (a picture dropped on the window), whose text the
+// away), the user's request to go to a place (a picture dropped on the window), whose view the
 // front end has read and found good, or a step back or forward through the places visited.
 struct DisplayEvent {
   enum class Kind : std::uint8_t { key, close, lost, place, pointer, history };
   DisplayEvent() = default;
-  DisplayEvent(Kind k, KeyEvent key_event = {}, std::string place_text = {})
-      : kind(k), key(key_event), place(std::move(place_text)) {}
+  DisplayEvent(Kind k, KeyEvent key_event = {}) : kind(k), key(key_event) {}
+  explicit DisplayEvent(const ViewState& view, bool from_history = false)
+      : kind(Kind::place), place(view), place_from_history(from_history) {}
   explicit DisplayEvent(PointerPress press) : kind(Kind::pointer), pointer(press) {}
   explicit DisplayEvent(HistoryStep step) : kind(Kind::history), history(step) {}
   Kind kind = Kind::key;
   KeyEvent key;
-  std::string place;     // the place's text, for Kind::place
+  ViewState place;       // for Kind::place
   // For Kind::place: the front end's own history (a browser's) moved to the place, so it is no new
   // entry of the explorer's.
   bool place_from_history = false;
@@ -53,9 +55,9 @@ class Display {
   virtual std::optional<DisplayEvent> next_event() = 0;
   // Rests until an event may be waiting or `timeout_ms` has passed, whichever comes first.
   virtual void wait_event(std::uint32_t timeout_ms) = 0;
-  // The view's place (its text) after every change of view, and what the change did to the places
-  // visited, for the front end's saved pictures and addresses; a display that keeps none ignores it.
-  virtual void show_place(std::string_view place_text, PlaceEntry entry);
+  // The view after every change of view, and what the change did to the places visited, for the
+  // front end's saved pictures and addresses; a display that keeps none ignores it.
+  virtual void show_place(const ViewState& view, PlaceEntry entry);
 };
 
 // The process's surroundings: standard input and output, the terminal's modes and break key, the

@@ -36,10 +36,10 @@ inline constexpr std::uint32_t kPollsPerPump = 64;
 
 bool is_passed_scan_code(std::uint8_t scan_code);
 
-// The place the user asked to go to, taken: its text (empty when none waits), and whether the front
-// end's own history moved there.
+// The place the user asked to go to, taken (nothing when none waits), and whether the front end's
+// own history moved there.
 struct RequestedPlace {
-  std::string text;
+  std::optional<ViewState> view;
   bool from_history = false;
 };
 RequestedPlace take_requested_place(DisplayRequests& requests);

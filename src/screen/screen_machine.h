@@ -8,6 +8,7 @@
 
 #include "numeric/numeric_context.h"
 #include "screen/key_event.h"
+#include "screen/view_state.h"
 
 namespace velmyr::screen {
 
@@ -79,8 +80,8 @@ struct DisplayRequests {
   bool close_requested = false;
   // The display went away under the run: the next poll ends it with a report.
   bool display_lost = false;
-  // The place the user asked to go to last (its text), until the explorer takes it; empty: none.
-  std::string requested_place;
+  // The place the user asked to go to last, until the explorer takes it.
+  std::optional<ViewState> requested_place;
   // That place is where the front end's own history (a browser's) moved to.
   bool requested_place_from_history = false;
 };

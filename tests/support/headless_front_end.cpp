@@ -1,5 +1,7 @@
 #include "support/headless_front_end.h"
 
+#include "explorer/place_text.h"
+
 namespace velmyr::testing {
 
 using screen::DisplayEvent;
@@ -8,19 +10,20 @@ void HeadlessFrontEnd::type(std::string_view keys) {
   for (char c : keys) script.push_back({screen::KeyEvent{static_cast<std::uint8_t>(c), 0}});
 }
 
-void HeadlessFrontEnd::request_place(std::string text) {
-  pending_.push_back({DisplayEvent::Kind::place, {}, std::move(text)});
+void HeadlessFrontEnd::request_place(std::string_view text) {
+  const explorer::PlaceReading reading = explorer::read_place(text);
+  if (reading.view) pending_.push_back(DisplayEvent{*reading.view});
 }
 
-void HeadlessFrontEnd::arrive_at_place(std::string text) {
-  DisplayEvent event{DisplayEvent::Kind::place, {}, std::move(text)};
-  event.place_from_history = true;
-  pending_.push_back(std::move(event));
+void HeadlessFrontEnd::arrive_at_place(std::string_view text) {
+  const explorer::PlaceReading reading = explorer::read_place(text);
+  if (reading.view) pending_.push_back(DisplayEvent{*reading.view, true});
 }
 
-void HeadlessFrontEnd::show_place(std::string_view place_text, screen::PlaceEntry entry) {
-  if (places_told++ == 0) first_place.assign(place_text);
-  last_place.assign(place_text);
+void HeadlessFrontEnd::show_place(const screen::ViewState& view, screen::PlaceEntry entry) {
+  const std::string place_text = explorer::place_text(view);
+  if (places_told++ == 0) first_place = place_text;
+  last_place = place_text;
   last_entry = entry;
 }
 
@@ -31,7 +34,7 @@ namespace {
 DisplayEvent display_event_of(const screen::InputEvent& e) {
   if (e.kind == screen::InputEvent::Kind::pointer) return DisplayEvent{e.pointer};
   if (e.kind == screen::InputEvent::Kind::history) return DisplayEvent{e.history};
-  return {DisplayEvent::Kind::key, e.key, {}};
+  return {DisplayEvent::Kind::key, e.key};
 }
 
 }  // namespace

@@ -67,12 +67,12 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   // Pushes a plain character key step: one event per character.
   void type(std::string_view keys);
   // The user asks to go to the place `text` (as a dropped picture does); handed over at the next pump.
-  void request_place(std::string text);
+  void request_place(std::string_view text);
   // Pushes a step of one pointer press on screen pixel (x, y).
   void click(std::int16_t x, std::int16_t y);
   // The front end's own history moved to the place `text` (as a browser's Back does); handed over at
   // the next pump.
-  void arrive_at_place(std::string text);
+  void arrive_at_place(std::string_view text);
 
   // Display.
   bool open(std::string& why_not) override;
@@ -80,7 +80,7 @@ class HeadlessFrontEnd : public screen::Display, public screen::Console {
   void present(const screen::ScreenState& screen, std::string_view console_text) override;
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
-  void show_place(std::string_view place_text, screen::PlaceEntry entry) override;
+  void show_place(const screen::ViewState& view, screen::PlaceEntry entry) override;
 
   // Console.
   bool input_is_terminal() override { return input_terminal; }

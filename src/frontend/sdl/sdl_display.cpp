@@ -86,7 +86,7 @@ class SdlDisplay : public DesktopDisplay {
   void present(const screen::ScreenState& screen, std::string_view console_text) override;
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
-  void show_place(std::string_view place_text, screen::PlaceEntry entry) override;
+  void show_place(const screen::ViewState& view, screen::PlaceEntry entry) override;
   bool display_thread_let_go() const override { return let_go_.load(); }
 
  private:
@@ -252,9 +252,11 @@ void SdlDisplay::wait_event(std::uint32_t timeout_ms) {
                             [this] { return !mailbox_.events.empty(); });
 }
 
-void SdlDisplay::show_place(std::string_view place_text, screen::PlaceEntry) {
+void SdlDisplay::show_place(const screen::ViewState& view, screen::PlaceEntry) {
+  // Kept as text, the form the screenshots' chunk and the clipboard take.
+  std::string text = explorer::place_text(view);
   const std::lock_guard<std::mutex> lock(mailbox_.mutex);
-  mailbox_.place.assign(place_text);
+  mailbox_.place = std::move(text);
 }
 
 void SdlDisplay::wake_display_thread() {
@@ -608,7 +610,7 @@ void SdlDisplay::take_dropped_file(const char* path, std::vector<screen::Display
   if (path == nullptr) return;
   const explorer::PlaceReading reading = read_place_file(path);
   if (reading.view) {
-    out.push_back({screen::DisplayEvent::Kind::place, {}, explorer::place_text(*reading.view)});
+    out.push_back(screen::DisplayEvent{*reading.view});
     return;
   }
   std::string shown;
@@ -630,7 +632,7 @@ void SdlDisplay::take_clipboard_command(ClipboardCommand command, std::vector<sc
   }
   const ClipboardPlace held = place_on_clipboard();
   if (held.view) {
-    out.push_back({screen::DisplayEvent::Kind::place, {}, explorer::place_text(*held.view)});
+    out.push_back(screen::DisplayEvent{*held.view});
   } else {
     console_.write_diagnostic(held.refusal_line);
   }

@@ -62,11 +62,9 @@ bool WebDisplay::show(const screen::ScreenState& screen) {
   return true;
 }
 
-void WebDisplay::show_place(std::string_view place_text, screen::PlaceEntry entry) {
-  const explorer::PlaceReading place = explorer::read_place(place_text);
-  if (!place.view) return;
-  show_page_place(place_text, explorer::place_chunks(*place.view), entry);
-  show_page_view(*place.view);
+void WebDisplay::show_place(const screen::ViewState& view, screen::PlaceEntry entry) {
+  show_page_place(explorer::place_text(view), explorer::place_chunks(view), entry);
+  show_page_view(view);
 }
 
 std::optional<screen::DisplayEvent> WebDisplay::next_event() {
@@ -78,7 +76,7 @@ std::optional<screen::DisplayEvent> WebDisplay::next_event() {
     const explorer::PlaceReading reading = explorer::read_place_png(picture->bytes);
     if (reading.view) {
       show_page_place_notice({});
-      return screen::DisplayEvent{screen::DisplayEvent::Kind::place, {}, explorer::place_text(*reading.view)};
+      return screen::DisplayEvent{*reading.view};
     }
     show_page_place_notice(refusal_line("The picture", picture->name, reading.refusal));
   }
@@ -86,9 +84,7 @@ std::optional<screen::DisplayEvent> WebDisplay::next_event() {
   while (const std::optional<PageAddress> address = take_page_address()) {
     const explorer::PlaceReading reading = explorer::read_held_place(address->text);
     if (reading.view) {
-      screen::DisplayEvent event{screen::DisplayEvent::Kind::place, {}, explorer::place_text(*reading.view)};
-      event.place_from_history = address->from_history;
-      return event;
+      return screen::DisplayEvent{*reading.view, address->from_history};
     }
     show_page_place_notice(refusal_line(address->what, address->text, reading.refusal), true);
   }
@@ -98,7 +94,7 @@ std::optional<screen::DisplayEvent> WebDisplay::next_event() {
     const explorer::PlaceReading reading = explorer::read_held_place(*pasted);
     if (reading.view) {
       show_page_place_notice({});
-      return screen::DisplayEvent{screen::DisplayEvent::Kind::place, {}, explorer::place_text(*reading.view)};
+      return screen::DisplayEvent{*reading.view};
     }
     show_page_place_notice(refusal_line("The pasted text", *pasted, reading.refusal));
   }

@@ -30,7 +30,7 @@ class WebDisplay : public screen::Display {
   std::optional<screen::DisplayEvent> next_event() override;
   void wait_event(std::uint32_t timeout_ms) override;
   // The place goes to the page's address and its saved pictures, and its view to the page's words.
-  void show_place(std::string_view place_text, screen::PlaceEntry entry) override;
+  void show_place(const screen::ViewState& view, screen::PlaceEntry entry) override;
   // The run's explorer: the page's help line counts its render pool's threads, and its journeys are
   // the ones the page's buttons start and stop.
   void serve(explorer::Explorer& served) { explorer_ = &served; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "explorer/place_text.h"
 #include "frontend/posix/posix_console.h"
 #include "frontend/scoped_process_state.h"
 #include "frontend/sdl/png_screenshot.h"
@@ -145,7 +146,7 @@ TEST_F(SdlDisplayTest, ADroppedPictureAsksForItsPlace) {
   std::fclose(file);
 
   push_drop(picture);
-  const std::vector<screen::DisplayEvent> expected = {{screen::DisplayEvent::Kind::place, {}, place}};
+  const std::vector<screen::DisplayEvent> expected = {screen::DisplayEvent{*explorer::read_place(place).view}};
   EXPECT_EQ(take_all(*display_, 1), expected);
   ::testing::internal::CaptureStderr();
   // The display thread takes SDL's events in order: once the picture dropped after the other file
