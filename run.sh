@@ -34,17 +34,19 @@ esac
 # real file.
 root=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 
-# Runs a build command with its output kept out of sight: one line saying what is built at the first
-# real build step (or at once when announce is 1), nothing when there is nothing to build, and the
-# whole output when the build fails.
+# Runs a build command with its output kept out of sight: one line saying what is built, at once
+# (when is "now") or at the first real build step (when is "at-first-step"), or none when it was said
+# already (when is "said"); nothing when there is nothing to build, and the whole output when the
+# build fails.
 quiet_build() {
-  local what=$1 announce=$2 log
+  local what=$1 when=$2 log announced=0
   shift 2
   log=$(mktemp)
-  if [ "$announce" = 1 ]; then echo "velmyr: building $what"; fi
+  if [ "$when" = now ]; then echo "velmyr: building $what"; fi
+  [ "$when" = at-first-step ] || announced=1
   # The build's chatter (glob checks, "no work to do") stays in the log.
   if ! "$@" 2>&1 | tee "$log" |
-    awk -v announced="$announce" -v what="$what" '
+    awk -v announced="$announced" -v what="$what" '
       /^\[[0-9]+\/[0-9]+\] (Building|Linking|Generating)/ && !announced {
         print "velmyr: building " what; fflush(); announced = 1
       }'; then
@@ -57,44 +59,27 @@ quiet_build() {
 
 if [ "$start" = web ]; then
   "$root/scripts/install-deps.sh" web
-  announce=0
-  [ -f "$root/build/web-cmake/build.ninja" ] && [ -f "$root/build/web-cmake-threads/build.ninja" ] || announce=1
-  quiet_build "the web page in $root/build/web" "$announce" "$root/scripts/build-web.sh"
+  when=at-first-step
+  [ -f "$root/build/web-cmake/build.ninja" ] && [ -f "$root/build/web-cmake-threads/build.ninja" ] || when=now
+  quiet_build "the web page in $root/build/web" "$when" "$root/scripts/build-web.sh"
   exec python3 "$root/scripts/serve-web.py" "$root/build/web"
 fi
 
 build=$root/build/release
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
 
 "$root/scripts/install-deps.sh" run
 
-announced=0
+when=at-first-step
 # The build reruns CMake by itself when a CMakeLists file changes; configuring by hand is needed only
 # for a build directory that was never (or never successfully) set up.
 if [ ! -f "$build/build.ninja" ]; then
   echo "velmyr: building the explorer in $build (the first build takes under a minute)"
-  announced=1
-  if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMYR_BENCHMARKS=OFF \
-    -DVELMYR_TESTS=OFF >"$log" 2>&1; then
-    cat "$log" >&2
-    exit 1
-  fi
+  when=said
+  quiet_build "the explorer in $build" said cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELMYR_BENCHMARKS=OFF -DVELMYR_TESTS=OFF
 fi
+quiet_build "the explorer in $build" "$when" cmake --build "$build" --target velmyr
 
-# The build's chatter (glob checks, "no work to do") is kept out of sight; the first real build step
-# is announced in one line.
-if ! cmake --build "$build" --target velmyr 2>&1 | tee "$log" |
-  awk -v announced="$announced" -v build="$build" '
-    /^\[[0-9]+\/[0-9]+\] (Building|Linking)/ && !announced {
-      print "velmyr: building the explorer in " build; fflush(); announced = 1
-    }'; then
-  cat "$log" >&2
-  exit 1
-fi
-
-rm -f "$log"
-trap - EXIT
 case $start in
   explorer) exec "$build/velmyr" "$@" ;;
   nothing) ;;

@@ -20,12 +20,11 @@
 #include "support/fresh_run.h"
 #include "support/headless_front_end.h"
 #include "support/key_at_poll.h"
+#include "support/worst_view.h"
 
 namespace {
 
 using namespace velmyr;
-
-constexpr double kWorstStep = 1.0 / 512;  // 2^-9
 
 // A fresh run on a headless front end, in graphics mode; the run ends with the benchmark.
 struct BenchRun {
@@ -35,14 +34,11 @@ struct BenchRun {
   explorer::Explorer& explorer() const { return program->explorer; }
 };
 
-// Limit 254 at centre -0.2 + 0i with step 2^-9: every pixel lies inside the set, so a frame is
-// 40,000 x 255 = 10.2 million orbit updates, the worst frame there is.
-constexpr double kWorstFrameUpdates = 40000.0 * 255;
+using velmyr::testing::kWorstFrameUpdates;
+using velmyr::testing::kWorstView;
+
 void set_worst_view(explorer::ViewState& v, numeric::Backend arithmetic) {
-  v.centre_re = -0.2;
-  v.centre_im = 0.0;
-  v.step = kWorstStep;
-  v.limit = 254;
+  v = kWorstView;
   numeric::arithmetic_state().backend = arithmetic;
 }
 
@@ -101,8 +97,8 @@ void BM_KeyStopsWorstFrame(benchmark::State& state, Measured arithmetic) {
 // yardstick.
 void BM_PlainBinary64Loop(benchmark::State& state) {
   const BenchRun bench;
-  const double centre_re = -0.2, centre_im = 0.0, step = kWorstStep;
-  const int limit = 254;
+  const double centre_re = kWorstView.centre_re, centre_im = kWorstView.centre_im, step = kWorstView.step;
+  const int limit = kWorstView.limit;
   for (auto _ : state) {
     unsigned sum = 0;
     for (int r = 0; r < 200; ++r) {

@@ -13,6 +13,7 @@
 #include "screen/run_start_end.h"
 #include "support/fresh_run.h"
 #include "support/headless_front_end.h"
+#include "support/worst_view.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ using namespace velmyr;
 // `wanted` is not the one this host gives.
 bool start_interior_view(benchmark::State& state, explorer::Run& run, numeric::Backend wanted) {
   screen::set_screen_mode(run.machine, 13);
-  explorer::ViewState& v = run.explorer.view;
-  v.centre_re = -0.2;
-  v.centre_im = 0.0;
-  v.step = 1.0 / 512;
-  v.limit = 254;
+  run.explorer.view = velmyr::testing::kWorstView;
   numeric::start_real_arithmetic(wanted == numeric::Backend::software);
   if (numeric::arithmetic_state().backend != wanted) {
     state.SkipWithError("this host does not give the native backend");

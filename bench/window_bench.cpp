@@ -17,6 +17,7 @@
 #include "screen/key_polling.h"
 #include "screen/run_start_end.h"
 #include "support/headless_front_end.h"
+#include "support/worst_view.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ using namespace velmyr;
 // console is the real one, so the refresh timer runs on the real clock for both displays.
 void set_worst_view(explorer::Run& run) {
   screen::set_screen_mode(run.machine, 13);
-  explorer::ViewState& v = run.explorer.view;
-  v.centre_re = -0.2;
-  v.centre_im = 0.0;
-  v.step = std::ldexp(1.0, -9);
-  v.limit = 254;
+  run.explorer.view = velmyr::testing::kWorstView;
   numeric::arithmetic_state().backend = numeric::Backend::native;
 }
 

@@ -25,6 +25,7 @@
 #include "numeric/numeric_context.h"
 #include "screen/front_end.h"
 #include "screen/indexed_screen.h"
+#include "support/worst_view.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ int main() {
   screen::set_screen_mode(program->machine, 13);
   explorer::apply_thread_setting(console, program->explorer.render_pool);
   explorer::apply_lane_setting(console, program->numeric.arithmetic);
-  explorer::ViewState& v = program->explorer.view;
-  v.centre_re = -0.2;
-  v.centre_im = 0.0;
-  v.step = std::ldexp(1.0, -9);
-  v.limit = 254;
+  program->explorer.view = testing::kWorstView;
   for (int frame = 0; frame < kFrames; ++frame) {
     const double start_ms = frontend::web::page_now_ms();
     explorer::render_frame(program->explorer);

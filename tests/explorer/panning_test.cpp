@@ -47,11 +47,6 @@ class Panning : public velmyr::testing::ProgramTest {
     screen::set_screen_mode(machine(), 13);
   }
 
-  void fill_screen_randomly(std::uint32_t seed) {
-    std::mt19937 gen{seed};
-    for (auto& b : screen().memory) b = static_cast<std::uint8_t>(gen());
-  }
-
   void move_centre(const Pan& p) {
     ViewState& v = view();
     if (p.d_re > 0) v.centre_re = v.centre_re + v.step;

@@ -11,6 +11,8 @@
 #include "support/backends.h"
 #include "support/key_at_poll.h"
 #include "support/whole_program.h"
+#include "support/worst_view.h"
+#include "support/worst_view.h"
 
 namespace velmyr::explorer {
 namespace {
@@ -216,10 +218,7 @@ TEST_F(FrameTest, FramesBackToBackTakeNothingOfTheFrameBefore) {
 // A key at the first pixel of the worst frame: the workers drop their pieces and rest, and the pool
 // serves the next frame in full.
 TEST_F(FrameTest, AStoppedFrameLeavesThePoolAtRestAndReady) {
-  ViewState worst;
-  worst.centre_re = -0.2;
-  worst.step = std::ldexp(1.0, -9);
-  worst.limit = 254;
+  const ViewState worst = velmyr::testing::kWorstView;
   for (int i = 0; i < 20; ++i) {
     const std::vector<std::uint8_t> stopped =
         screen_after(kManyWorkers, numeric::Backend::software, worst, 1);

@@ -54,11 +54,6 @@ class BlockCopy : public velmyr::testing::ScreenTest {
     screen().memory = memory;
   }
 
-  void fill_screen_randomly(std::uint32_t seed) {
-    std::mt19937 gen{seed};
-    for (auto& b : screen().memory) b = static_cast<std::uint8_t>(gen());
-  }
-
   void save(Store& store, std::int32_t start, int x1, int y1, int x2, int y2) {
     set_first_point(machine(), static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1));
     set_second_point(machine(), static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));

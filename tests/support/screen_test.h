@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "numeric/error_reports.h"
 #include "numeric/numeric_context.h"
@@ -40,6 +41,13 @@ std::optional<std::uint16_t> error_of(F&& f) {
   return std::nullopt;
 }
 
+// Every byte of screen memory from a generator seeded with `seed`, so that a picture moved or left by
+// the wrong amount cannot pass by accident.
+inline void fill_screen_randomly(screen::ScreenState& screen, std::uint32_t seed) {
+  std::mt19937 gen{seed};
+  for (auto& b : screen.memory) b = static_cast<std::uint8_t>(gen());
+}
+
 inline std::uint8_t pixel(const screen::ScreenState& screen, int x, int y) {
   return screen.memory[static_cast<std::size_t>(y * screen::kScreenWidth + x)];
 }
@@ -57,6 +65,7 @@ class ScreenTest : public ::testing::Test {
   void enter_graphics_mode() { screen::set_screen_mode(machine(), 13); }
 
   std::uint8_t pixel(int x, int y) { return velmyr::testing::pixel(screen(), x, y); }
+  void fill_screen_randomly(std::uint32_t seed) { velmyr::testing::fill_screen_randomly(screen(), seed); }
 
   HeadlessFrontEnd front_end;
   std::unique_ptr<FreshScreen> records = std::make_unique<FreshScreen>(front_end);

@@ -45,6 +45,7 @@ class ProgramTest : public ::testing::Test {
   void enter_graphics_mode() { screen::set_screen_mode(machine(), 13); }
 
   std::uint8_t pixel(int x, int y) { return velmyr::testing::pixel(screen(), x, y); }
+  void fill_screen_randomly(std::uint32_t seed) { velmyr::testing::fill_screen_randomly(screen(), seed); }
 
   HeadlessFrontEnd front_end;
   std::unique_ptr<explorer::Run> program;

@@ -3,7 +3,7 @@
 # headless Chromium (tests/web/page.test.mjs, its places in places.test.mjs, its journeys in
 # journeys.test.mjs, the pointer in pointer.test.mjs, and the keyboard, the screen reader's words and
 # axe-core's checks in access.test.mjs) against the native program's screens.
-# Usage: tests/web/run.sh NATIVE-BUILD-DIR (a build with velmyr_native_screens, velmyr_bench and velmyr)
+# Usage: tests/web/run_browser_test.sh NATIVE-BUILD-DIR (a build with velmyr_native_screens, velmyr_bench and velmyr)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/../.."
 native=$(readlink -f "${1:?usage: $0 NATIVE-BUILD-DIR}")
