@@ -12,6 +12,7 @@
 //                     3 play the journey of toPlay()
 //   toPlay()          the text of the journey file to play
 //   accepted()        that journey is good: the page plays it in a new run once this one has ended
+//   recordingEnded()  the run stopped recording by itself, at a jump to another place
 //   showLine(line)    one line about journeys (a refusal), or '' to clear it
 import {kPressSlots} from './velmyr-bridge.js';
 
@@ -37,6 +38,7 @@ class GifRunBridge {
       takeRequest: () => kRequest.none,
       toPlay: () => '',
       accepted: () => {},
+      recordingEnded: () => {},
       showLine: onLine,
     };
     this.places = {addressPlace: () => '', showPlace: () => {}, pictureSize: () => -1, takePicture: () => null,
@@ -109,6 +111,11 @@ export class PageJourneys {
     this.showButtons();
   }
   showLine(line) { this.notice.textContent = line; }
+  recordingEnded() {
+    this.recording = false;
+    this.showButtons();
+    this.showLine('The recording ends here: a journey cannot hold a jump to another place');
+  }
 
   // Page side: a run has ended; true when the page starts the next one at once, for a journey.
   playsNext() { return this.nextRun !== null; }

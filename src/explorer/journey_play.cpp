@@ -90,11 +90,10 @@ void end_of_pass(JourneyState& journey, screen::ScreenMachine& machine, const sc
   stop_playing(journey);
 }
 
-void stop_recording_at_place(JourneyState& journey, screen::Console& console) {
+void stop_recording_at_place(JourneyState& journey) {
   if (!journey.on_record) return;
   journey.on_record = nullptr;
-  console.write_diagnostic(
-      "velmyr: the recording ends here: a journey cannot hold a jump to another place");
+  if (journey.on_recording_stopped) journey.on_recording_stopped();
 }
 
 }  // namespace velmyr::explorer

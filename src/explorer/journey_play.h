@@ -23,8 +23,10 @@ struct JourneyState {
   bool end_after_playing = false;
   // Each played screen, the start's and one after each command (an export's frames).
   std::function<void(const screen::ScreenState&)> on_frame;
-  // Recording: the journey's text, a line at a time as the commands are carried out.
+  // Recording: the journey's text, a line at a time as the commands are carried out; and the word
+  // that the run stopped recording by itself.
   std::function<void(std::string_view)> on_record;
+  std::function<void()> on_recording_stopped;
 
   std::size_t next_command = 0;
   bool start_shown = false;
@@ -45,7 +47,7 @@ screen::PolledInput next_pass_input(JourneyState& journey, screen::ScreenMachine
 void end_of_pass(JourneyState& journey, screen::ScreenMachine& machine, const screen::PolledInput& input);
 
 // The run went to a place that no command led to (a dropped picture): a journey cannot hold that, so
-// recording stops, and the user is told.
-void stop_recording_at_place(JourneyState& journey, screen::Console& console);
+// recording stops there, and on_recording_stopped is told.
+void stop_recording_at_place(JourneyState& journey);
 
 }  // namespace velmyr::explorer

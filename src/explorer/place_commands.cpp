@@ -15,7 +15,7 @@ namespace {
 
 // The whole picture of `place`, reached from the present view as opening the place reaches it.
 void show_whole_place(Explorer& explorer, const ViewState& place, screen::PlaceEntry entry) {
-  stop_recording_at_place(explorer.journey, explorer.machine.console);
+  stop_recording_at_place(explorer.journey);
   ViewState& v = explorer.view;
   step_limit_to(explorer.machine, v, place.limit);
   v = place;

@@ -154,6 +154,8 @@ TEST_F(JourneyRunTest, AKeyThatStopsADrawingIsNotRecorded) {
 
 TEST_F(JourneyRunTest, AJumpToAPlaceEndsTheRecording) {
   record();
+  int stopped = 0;
+  program->explorer.journey.on_recording_stopped = [&stopped] { ++stopped; };
   front_end.type("+");
   front_end.close_when_script_ends = false;
   front_end.on_idle_wait = [this] {
@@ -163,8 +165,8 @@ TEST_F(JourneyRunTest, AJumpToAPlaceEndsTheRecording) {
   };
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(recorded, journey_head(ViewState{}) + "+\n");
-  EXPECT_EQ(front_end.diagnostics,
-            "velmyr: the recording ends here: a journey cannot hold a jump to another place\n");
+  EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(front_end.diagnostics, "");
 }
 
 TEST_F(JourneyRunTest, TheUsersFirstInputEndsThePlayingAndTheExplorerGoesOn) {

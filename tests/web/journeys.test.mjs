@@ -157,6 +157,19 @@ test('plays a journey file in a new run, to the screen of its last command', asy
   assertSame(await driver.canvasPixels(), rgbaOf(on[on.length - 1]), 'the run after the journey');
 });
 
+test('a jump to another place ends the recording, and the button says so', async () => {
+  await tab.click('#record');
+  await driver.settle();
+  await driver.press('+');
+  await tab.click('#back');
+  await driver.settle(2);
+  assert.equal(await tab.evaluate(() => document.getElementById('record').textContent), 'Record');
+  assert.equal(await tab.evaluate(() => document.getElementById('record').getAttribute('aria-pressed')), 'false');
+  assert.equal(await notice(), 'The recording ends here: a journey cannot hold a jump to another place');
+  const lines = (await downloadOf('#save-journey', 'velmyr-journey-0003.txt')).toString('utf8').split('\n');
+  assert.deepEqual([lines[0], ...lines.slice(2)], ['velmyr-journey 1', '+', '']);
+});
+
 test('shows no console error or warning', () => {
   assert.deepEqual(problems, []);
 });

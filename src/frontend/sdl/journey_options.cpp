@@ -1,5 +1,7 @@
 #include "frontend/sdl/journey_options.h"
 
+#include <unistd.h>
+
 #include <charconv>
 
 #include "frontend/sdl/journey_file.h"
@@ -107,6 +109,13 @@ std::string start_journeys(explorer::Run& run, const JourneyRequest& request,
     std::string why_not;
     if (!record_file.open(request.record_path, why_not)) return shown(request.record_path) + ": " + why_not;
     run.explorer.journey.on_record = [&record_file](std::string_view text) { record_file.write(text); };
+    run.explorer.journey.on_recording_stopped = [] {
+      constexpr std::string_view kLine =
+          "velmyr: the recording ends here: a journey cannot hold a jump to another place\n";
+      if (::write(STDERR_FILENO, kLine.data(), kLine.size()) < 0) {
+        // Standard error is gone: nothing can be said.
+      }
+    };
   }
   if (request.replay) {
     run.explorer.start_place = request.replay->start;

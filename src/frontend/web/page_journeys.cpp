@@ -54,6 +54,10 @@ EM_JS(void, js_journey_to_play, (char* out, int capacity), {
   stringToUTF8(Module.velmyrPage.journeys.toPlay(), out, capacity);
 });
 
+EM_JS(void, js_journey_recording_ended, (), {
+  Module.velmyrPage.journeys.recordingEnded();
+});
+
 EM_JS(void, js_journey_accepted, (), {
   Module.velmyrPage.journeys.accepted();
 });
@@ -103,6 +107,7 @@ bool carry_out_page_journey_requests(explorer::Explorer& served) {
         return false;
       case Request::start_recording:
         journey.on_record = record_to_page;
+        journey.on_recording_stopped = js_journey_recording_ended;
         explorer::start_recording(journey, served.view);
         break;
       case Request::stop_recording:

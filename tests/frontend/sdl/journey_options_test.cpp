@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "explorer/journey_text.h"
 #include "frontend/sdl/command_line.h"
+#include "support/headless_front_end.h"
 
 namespace velmyr::frontend {
 namespace {
@@ -92,6 +95,37 @@ TEST_F(JourneyOptionsTest, GoodRequests) {
   ASSERT_TRUE(both.run) << both.diagnostic;
   EXPECT_EQ(both.journey.record_path, path("again.txt"));
   EXPECT_FALSE(both.journey.delay_ms);
+}
+
+TEST_F(JourneyOptionsTest, ARecordingRunWritesItsFileAndSaysWhenItStops) {
+  testing::HeadlessFrontEnd backend;
+  explorer::Run run(backend, backend);
+  JourneyRequest request;
+  request.record_path = path("missing/trip.txt");
+  JourneyRecordFile unwritable;
+  EXPECT_EQ(start_journeys(run, request, unwritable),
+            path("missing/trip.txt") + ": its directory does not exist");
+
+  request.record_path = path("trip.txt");
+  JourneyRecordFile file;
+  ASSERT_EQ(start_journeys(run, request, file), "");
+  run.explorer.journey.on_record("velmyr-journey 1\n");
+  std::ifstream in(path("trip.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "velmyr-journey 1\n");
+
+  // The line on standard error, read through a pipe put in its place.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(ends[1], STDERR_FILENO);
+  run.explorer.journey.on_recording_stopped();
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(ends[1]);
+  std::string said(200, '\0');
+  said.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(ends[0], said.data(), said.size()))));
+  ::close(ends[0]);
+  EXPECT_EQ(said, "velmyr: the recording ends here: a journey cannot hold a jump to another place\n");
 }
 
 }  // namespace
