@@ -26,9 +26,11 @@
 // code).
 
 // A press as the program reads it, one 32-bit slot a field: a key press {usage, modifiers,
-// character, layoutKey} (velmyr-keys.js) has pointer 0; a pointer press {pointer: true, x, y}, the
-// screen pixel pressed (velmyr-pointer.js), has pointer 1.
-export const kPressSlots = Object.freeze({pointer: 0, usage: 1, modifiers: 2, character: 3, layoutKey: 4, x: 5, y: 6});
+// character, layoutKey} (velmyr-keys.js) has pointer 0; a command of the pointer {pointer: true,
+// action, x, y} (velmyr-pointer.js) has pointer 1 and its action's number: a press (the default), a
+// zoom in or out at screen pixel (x, y), or a drag by (x, y) screen pixels.
+export const kPressSlots = Object.freeze({pointer: 0, usage: 1, modifiers: 2, character: 3, layoutKey: 4, x: 5, y: 6, action: 7});
+export const kPointerActions = Object.freeze({press: 0, zoomIn: 1, zoomOut: 2, drag: 3});
 
 export class ProgramBridge extends EventTarget {
   // `screen` shows frames and console text (velmyr-screen.js); `places` is the page's PagePlaces.
@@ -76,7 +78,8 @@ export class ProgramBridge extends EventTarget {
   takeEvent(heap32, at, slots) {
     if (this.events.length === 0) return 0;
     const press = this.events.shift();
-    const fields = press.pointer ? {pointer: 1, x: press.x, y: press.y} : {...press, pointer: 0};
+    const action = press.pointer ? kPointerActions[press.action || 'press'] : 0;
+    const fields = press.pointer ? {pointer: 1, x: press.x, y: press.y, action: action ?? -1} : {...press, pointer: 0};
     for (const [name, slot] of Object.entries(kPressSlots)) if (slot < slots) heap32[at + slot] = fields[name] || 0;
     this.dispatchEvent(new CustomEvent('take', {detail: press}));
     return 1;

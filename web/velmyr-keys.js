@@ -126,8 +126,11 @@ export const keyTable = Object.freeze([
 // The pointer's actions on the screen, beside the keys they stand for, for the help.
 export const pointerTable = Object.freeze([
   {action: 'Click or tap on the picture', does: 'bring the point under it to the centre'},
-  {action: 'Wheel away from you', does: 'zoom in, one notch a press of +'},
-  {action: 'Wheel towards you', does: 'zoom out, one notch a press of -'},
+  {action: 'Drag with the left button or one finger', does: 'move the picture with the pointer, a pan key a screen pixel'},
+  {action: 'Wheel away from you', does: 'zoom in at the point under the pointer, which stays there (+ and pans); over the panel, a press of +'},
+  {action: 'Wheel towards you', does: 'zoom out at the point under the pointer, which stays there (pans and -); over the panel, a press of -'},
+  {action: 'Pinch out or in', does: 'zoom in or out about the point between the fingers, a notch per doubling of their distance'},
+  {action: 'Double tap', does: 'zoom in at the point tapped'},
 ]);
 
 // The press of the table's key named `key` ('+', 'Esc', ...).

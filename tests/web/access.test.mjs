@@ -220,7 +220,8 @@ describe('the page for everyone', () => {
     assert.deepEqual(rows.keys.map(([key]) => key), [...kKeys, 'Esc']);
     assert.equal(rows.keys[4][1], 'zoom in by a factor of two (the button Zoom in)');
     assert.equal(rows.keys[8][1], 'end the run');
-    assert.deepEqual(rows.pointer, ['Click or tap on the picture', 'Wheel away from you', 'Wheel towards you']);
+    assert.deepEqual(rows.pointer, ['Click or tap on the picture', 'Drag with the left button or one finger',
+      'Wheel away from you', 'Wheel towards you', 'Pinch out or in', 'Double tap']);
     // The run goes on behind the dialog, which keeps the explorer's keys: it still rests, and Escape
     // closes the dialog only.
     await tab.keyboard.press('+');

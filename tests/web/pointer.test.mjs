@@ -38,6 +38,19 @@ function keysFor(c, r) {
   return keys;
 }
 
+// The keys of a wheel notch or a pinch's doubling at screen pixel (c, r): in, "+" and then the pans
+// that bring (c, r) to the centre; out, the pans the other way and then "-"; off the picture, the zoom
+// key alone.
+function notchKeys(c, r, zoomIn) {
+  if (c < 0 || c > 199 || r < 0 || r > 199) return [zoomIn ? '+' : '-'];
+  return zoomIn ? ['+', ...keysFor(c, r)] : [...keysFor(200 - c, 200 - r), '-'];
+}
+
+// The keys of a drag by (dx, dy) screen pixels: the picture follows, a pan key the other way a pixel.
+function dragKeys(dx, dy) {
+  return [...Array(Math.abs(dx)).fill(dx > 0 ? '4' : '6'), ...Array(Math.abs(dy)).fill(dy > 0 ? '8' : '5')];
+}
+
 // A small fixed-seed generator, so that every run clicks the same pixels.
 function generator(seed) {
   let s = seed >>> 0;
@@ -169,9 +182,10 @@ describe('the pointer on the web page', () => {
   });
 
   // Swipes over the picture on a phone, up, down, sideways from its edges (where a browser's back
-  // and forward gestures start) and flung: none scrolls the page, pulls it past its ends, leaves it or
-  // centres a pixel, and every move of the finger is kept from the browser. The same swipe over the
-  // text below the screen scrolls the page, as it should.
+  // and forward gestures start) and flung: none scrolls the page, pulls it past its ends or leaves it,
+  // each drags the picture as its pan keys would (the one that starts on the panel drags nothing),
+  // and every move of the finger is kept from the browser. The same swipe over the text below the
+  // screen scrolls the page, as it should.
   test('no swipe over the picture scrolls or leaves the page, in a phone viewport with touch', async () => {
     await openPage({width: 360, height: 640, hasTouch: true, isMobile: true, deviceScaleFactor: 2});
     await tab.evaluate(() => {
@@ -184,8 +198,9 @@ describe('the pointer on the web page', () => {
         if (event.defaultPrevented) window.velmyrTouchMoves.kept += 1;
       });
     });
-    const where = () => tab.evaluate(() => ({x: window.scrollX, y: window.scrollY, href: location.href,
-      history: history.length, same: window.velmyrSameDocument === true}));
+    // The place in the address follows the drags; the page, its document and its scroll stay.
+    const where = () => tab.evaluate(() => ({x: window.scrollX, y: window.scrollY, page: location.pathname + location.search,
+      same: window.velmyrSameDocument === true}));
     const before = await where();
     assert.equal(before.y, 4, 'the page can scroll');
     const cdp = await tab.target().createCDPSession();
@@ -215,18 +230,146 @@ describe('the pointer on the web page', () => {
     const moves = await tab.evaluate(() => window.velmyrTouchMoves);
     assert.ok(moves.all >= swipes.length, `the swipes were seen: ${JSON.stringify(moves)}`);
     assert.equal(moves.kept, moves.all, 'every move over the picture is kept from the browser');
-    const [start] = nativeScreens(nativeTool, []);
-    assertCanvasIs(await driver.canvasPixels(), rgbaOf(start), 'after the swipes');
+    const swiped = [];
+    for (const [, from, to] of swipes) {
+      if (from.pixel[0] > 199) continue;
+      swiped.push(...dragKeys(to.pixel[0] - from.pixel[0], to.pixel[1] - from.pixel[1]));
+    }
+    await driver.settle();
+    const [expected] = nativeScreens(nativeTool, swiped, {last: true});
+    assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), 'after the swipes');
     const help = await (await tab.$('#help')).boundingBox();
     const below = {x: help.x + help.width / 2, y: help.y + help.height / 2};
     await swipe(below, {x: below.x, y: below.y - 150}, 10);
     assert.ok((await where()).y > before.y, 'a swipe on the text below the screen scrolls the page');
   });
 
+  test('the wheel zooms at the point under the pointer, a notch a zoom, and over the panel about the centre', async () => {
+    await openPage({width: 700, height: 500});
+    const random = generator(7);
+    const keys = [];
+    for (const [c, r, deltaY] of [[random(200), random(200), -100], [random(200), random(200), -100],
+      [random(200), random(200), 100], [0, 199, 100], [260, 30, -100], [205, 150, 100]]) {
+      const point = await clientPoint(c, r);
+      await tab.mouse.move(point.x, point.y);
+      await carriedOut(() => tab.mouse.wheel({deltaY}));
+      keys.push(...notchKeys(c, r, deltaY < 0));
+      const [expected] = nativeScreens(nativeTool, keys, {last: true});
+      assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), `after the wheel by ${deltaY} at (${c}, ${r})`);
+    }
+  });
+
+  for (const viewport of [{width: 700, height: 500}, {width: 1100, height: 800}]) {
+    test(`a mouse drag at ${viewport.width} x ${viewport.height} pans a key a screen pixel, and a press released unmoved centres`, async () => {
+      await openPage(viewport);
+      const keys = [];
+      const from = await clientPoint(120, 150), across = await clientPoint(47, 150), up = await clientPoint(47, 61);
+      await tab.mouse.move(from.x, from.y);
+      await tab.mouse.down();
+      await tab.mouse.move(across.x, across.y, {steps: 9});
+      await carriedOut(() => tab.mouse.move(up.x, up.y, {steps: 7}));
+      await tab.mouse.up();
+      await driver.settle();
+      keys.push(...dragKeys(across.pixel[0] - from.pixel[0], 0), ...dragKeys(0, up.pixel[1] - across.pixel[1]));
+      let [expected] = nativeScreens(nativeTool, keys, {last: true});
+      assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), 'after a drag left and up');
+      // Out past the picture and the canvas and back: the picture follows all the way.
+      const beyond = {x: from.x + 900, y: from.y};
+      await tab.mouse.move(from.x, from.y);
+      await tab.mouse.down();
+      await tab.mouse.move(beyond.x, beyond.y, {steps: 3});
+      await carriedOut(() => tab.mouse.move(across.x, across.y, {steps: 3}));
+      await tab.mouse.up();
+      await driver.settle();
+      keys.push(...dragKeys(across.pixel[0] - from.pixel[0], 0));
+      [expected] = nativeScreens(nativeTool, keys, {last: true});
+      assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), 'after a drag beyond the canvas and back');
+      // A move within the pressed pixel's square is no drag.
+      const corner = await clientPoint(30, 170, 0, 0), far = await clientPoint(30, 170, 0.99, 0.99);
+      await tab.mouse.move(corner.x, corner.y);
+      await tab.mouse.down();
+      await tab.mouse.move(far.x, far.y);
+      await carriedOut(() => tab.mouse.up());
+      keys.push(...keysFor(30, 170));
+      [expected] = nativeScreens(nativeTool, keys, {last: true});
+      assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), 'after a press with a move within its pixel');
+    });
+  }
+
+  // A phone: one finger drags, two fingers pinch out and in (one zoom a doubling of their distance,
+  // about the point between them), a double tap zooms in; the page itself never scales, scrolls or
+  // leaves, and every screen is the keys' screen.
+  test('one-finger drag, pinch and double tap in a phone viewport are their keys, and the page stays', async () => {
+    await openPage({width: 360, height: 640, hasTouch: true, isMobile: true});
+    await tab.evaluate(() => {
+      document.body.style.minHeight = '3000px';
+      window.scrollTo(0, 4);
+      window.velmyrSameDocument = true;
+    });
+    // The address's place follows the explorer; the page, its document, its scroll and its scale stay.
+    const where = () => tab.evaluate(() => ({y: window.scrollY, page: location.pathname + location.search,
+      same: window.velmyrSameDocument === true, scale: window.visualViewport.scale}));
+    const before = await where();
+    const cdp = await tab.target().createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+    const keys = [];
+    const check = async (what) => {
+      const [expected] = nativeScreens(nativeTool, keys, {last: true});
+      assertCanvasIs(await driver.canvasPixels(), rgbaOf(expected), what);
+      assert.deepEqual(await where(), before, `${what}: the page moved or scaled`);
+    };
+
+    const from = await clientPoint(40, 50), to = await clientPoint(140, 50), down = await clientPoint(140, 130);
+    await touch('touchStart', [{x: from.x, y: from.y, id: 1}]);
+    for (let i = 1; i <= 8; ++i) await touch('touchMove', [{x: from.x + ((to.x - from.x) * i) / 8, y: from.y, id: 1}]);
+    for (let i = 1; i <= 7; ++i) await touch('touchMove', [{x: to.x, y: to.y + ((down.y - to.y) * i) / 8, id: 1}]);
+    await carriedOut(() => touch('touchMove', [{x: down.x, y: down.y, id: 1}]));
+    await touch('touchEnd', []);
+    await driver.settle();
+    keys.push(...dragKeys(to.pixel[0] - from.pixel[0], 0), ...dragKeys(0, down.pixel[1] - to.pixel[1]));
+    await check('after a one-finger drag');
+
+    // Two fingers about (120, 80), 10 CSS pixels apart, spread to 20, 40 and 45, then back to 10: two
+    // zooms in there, then two out.
+    const centre = await clientPoint(120, 80, 0, 0);
+    const fingers = (apart) => [{x: centre.x - apart / 2, y: centre.y, id: 1}, {x: centre.x + apart / 2, y: centre.y, id: 2}];
+    await touch('touchStart', fingers(10));
+    await carriedOut(() => touch('touchMove', fingers(20)));
+    keys.push(...notchKeys(...centre.pixel, true));
+    await check('after a pinch out to twice the distance');
+    await carriedOut(() => touch('touchMove', fingers(40)));
+    keys.push(...notchKeys(...centre.pixel, true));
+    await touch('touchMove', fingers(45));
+    await driver.settle();
+    await check('after a pinch out to four and a half times the distance');
+    await carriedOut(() => touch('touchMove', fingers(20)));
+    keys.push(...notchKeys(...centre.pixel, false));
+    await carriedOut(() => touch('touchMove', fingers(10)));
+    keys.push(...notchKeys(...centre.pixel, false));
+    await touch('touchEnd', []);
+    await driver.settle();
+    await check('after the pinch back in');
+
+    // A double tap zooms in at the pixel tapped; a single tap, a moment later, centres its pixel.
+    const tapAt = await clientPoint(60, 150);
+    const tap = async (p) => {
+      await touch('touchStart', [{x: p.x, y: p.y, id: 3}]);
+      await touch('touchEnd', []);
+    };
+    await tap(tapAt);
+    await carriedOut(() => tap(tapAt));
+    keys.push(...notchKeys(60, 150, true));
+    await check('after a double tap');
+    const single = await clientPoint(170, 20);
+    await carriedOut(() => tap(single));
+    keys.push(...keysFor(170, 20));
+    await check('after a single tap');
+  });
+
   // The start view at limit 254: "+" draws for several of the program's turns to the browser; it is
   // held at its first, and a click, a wheel notch or a button press comes; "-" then draws the start
   // view whole, so the press moved nothing.
-  test('a click, a wheel notch or a button during a drawing stops it and changes nothing else', async () => {
+  test('a click, a wheel notch, a drag or a button during a drawing stops it and changes nothing else', async () => {
     await openPage({width: 700, height: 500});
     const setup = Array(239).fill('.');
     for (const key of setup) await driver.press(key, 1);
@@ -236,6 +379,13 @@ describe('the pointer on the web page', () => {
     for (const [what, act] of [
       ['a click', async () => { const p = await clientPoint(0, 0); await tab.mouse.click(p.x, p.y); }],
       ['a wheel notch', async () => { const p = await clientPoint(10, 10); await tab.mouse.move(p.x, p.y); await tab.mouse.wheel({deltaY: 100}); }],
+      ['a drag', async () => {
+        const p = await clientPoint(50, 50), q = await clientPoint(60, 40);
+        await tab.mouse.move(p.x, p.y);
+        await tab.mouse.down();
+        await tab.mouse.move(q.x, q.y);
+        await tab.mouse.up();
+      }],
       ['a button', async () => { await tab.click('#limit-down'); }],
     ]) {
       const before = await tab.evaluate(() => window.velmyrProbe.taken);

@@ -75,14 +75,15 @@ std::vector<screen::PointerPress> wheel_commands(int notches, screen::PointerPre
 }
 
 void PointerDrag::press(screen::PointerPress at) {
-  held_ = at.x >= 0 && at.x < kPictureSide && at.y >= 0 && at.y < kPictureSide;
+  held_ = true;
+  drags_ = at.x >= 0 && at.x < kPictureSide && at.y >= 0 && at.y < kPictureSide;
   dragged_ = false;
   pressed_ = at;
   followed_ = at;
 }
 
 std::optional<screen::PointerPress> PointerDrag::move(screen::PointerPress at) {
-  if (!held_ || at == followed_) return std::nullopt;
+  if (!held_ || !drags_ || at == followed_) return std::nullopt;
   const screen::PointerPress moved{clamped(at.x - followed_.x), clamped(at.y - followed_.y),
                                    screen::PointerAction::drag};
   followed_ = at;

@@ -44,7 +44,7 @@ std::vector<screen::PointerPress> wheel_commands(int notches, screen::PointerPre
 // The left button's press, drag and release as the explorer's commands: the picture follows the
 // pointer by whole screen pixels from the pixel pressed, and a release that crossed none of them is a
 // press on the pixel, which centres it. A press off the picture (the panel, a letterbox) drags
-// nothing.
+// nothing and is a press there still, which stops a drawing as any press does.
 class PointerDrag {
  public:
   void press(screen::PointerPress at);
@@ -55,6 +55,7 @@ class PointerDrag {
 
  private:
   bool held_ = false;
+  bool drags_ = false;  // pressed on the picture
   bool dragged_ = false;
   screen::PointerPress pressed_;
   screen::PointerPress followed_;  // the pixel the picture has followed the pointer to

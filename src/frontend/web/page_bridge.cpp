@@ -73,11 +73,11 @@ EM_JS(void, js_run_ended, (int exit_code), {
 std::optional<PageEvent> take_page_event() {
   // The page declares where each field goes; it is asked once for each.
   struct Slots {
-    int pointer, usage, modifiers, character, layout_key, x, y;
+    int pointer, usage, modifiers, character, layout_key, x, y, action;
   };
   static const Slots slots{js_press_slot("pointer"),   js_press_slot("usage"),     js_press_slot("modifiers"),
                            js_press_slot("character"), js_press_slot("layoutKey"), js_press_slot("x"),
-                           js_press_slot("y")};
+                           js_press_slot("y"),         js_press_slot("action")};
   std::array<std::int32_t, 16> fields{};
   if (js_take_press(fields.data(), static_cast<int>(fields.size())) == 0) return std::nullopt;
   // A field the page does not lay out reads 0.
@@ -91,8 +91,11 @@ std::optional<PageEvent> take_page_event() {
     auto coordinate = [](std::int32_t v) {
       return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
     };
-    return PageEvent{std::nullopt,
-                     screen::PointerPress{coordinate(field(slots.x)), coordinate(field(slots.y))}};
+    // The pointer's action as the page numbers them; another number is no command at all.
+    const std::int32_t action = field(slots.action);
+    if (action < 0 || action > static_cast<std::int32_t>(screen::PointerAction::drag)) return PageEvent{};
+    return PageEvent{std::nullopt, screen::PointerPress{coordinate(field(slots.x)), coordinate(field(slots.y)),
+                                                        static_cast<screen::PointerAction>(action)}};
   }
   auto unsigned_field = [&field](int slot) { return static_cast<std::uint32_t>(field(slot)); };
   return PageEvent{PagePress{unsigned_field(slots.usage), unsigned_field(slots.modifiers),

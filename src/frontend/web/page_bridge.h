@@ -13,7 +13,8 @@
 // Module.velmyrPage). Translation only: the page keeps the key events and shows what it is given.
 namespace velmyr::frontend::web {
 
-// What the page queued: a key press, or a press of the pointer (a click, a tap) on a screen pixel.
+// What the page queued: a key press, or a command of the pointer (a click, a tap, a wheel notch, a
+// drag, a pinch) at a screen pixel; neither when the page's pointer action is none the program knows.
 struct PageEvent {
   std::optional<PagePress> key;
   std::optional<screen::PointerPress> pointer;

@@ -100,6 +100,7 @@ std::optional<screen::DisplayEvent> WebDisplay::next_event() {
   }
   while (const std::optional<PageEvent> event = take_page_event()) {
     if (event->pointer) return screen::DisplayEvent{*event->pointer};
+    if (!event->key) continue;
     if (const std::optional<screen::KeyEvent> key = map_page_press(*event->key)) {
       return screen::DisplayEvent{screen::DisplayEvent::Kind::key, *key};
     }

@@ -169,8 +169,8 @@ TEST(PointerDrag, PressesDragsAndReleases) {
       {"the drag goes on beyond the picture",
        {{190, 100}, {260, 100}, {-30, 250}},
        {{70, 0, PointerAction::drag}, {-290, 150, PointerAction::drag}}},
-      {"a press on the panel drags nothing", {{250, 100}, {100, 100}}, {}},
-      {"a press in the letterbox does nothing", {{-1, 50}}, {}},
+      {"a press on the panel drags nothing and is a press there", {{250, 100}, {100, 100}}, {{250, 100}}},
+      {"a press in the letterbox is a press there", {{-1, 50}}, {{-1, 50}}},
   };
   for (const Gesture& g : gestures) {
     PointerDrag drag;
