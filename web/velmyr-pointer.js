@@ -83,10 +83,13 @@ export class PointerGestures {
       if (x === 0 && y === 0) return;
       g.followed = pixel;
       g.dragged = true;
+      // A tap still waiting for a second one comes first, as it came first.
+      this.flushTap();
       this.queue({pointer: true, action: 'drag', x, y});
     } else if (g.kind === 'pinch' && g.reference > 0) {
       // One zoom per doubling or halving of the fingers' distance, about the point between them.
       const spread = this.spread();
+      if (spread >= 2 * g.reference || spread <= g.reference / 2) this.flushTap();
       while (spread >= 2 * g.reference) {
         g.reference *= 2;
         this.queue({pointer: true, action: 'zoomIn', ...this.between()});
@@ -112,6 +115,7 @@ export class PointerGestures {
     if (g.kind !== 'drag' || g.dragged) return;
     // Off the picture a press does nothing but stop a drawing, as any press does.
     if (!g.touch || !g.onPicture) {
+      this.flushTap();
       this.queue({pointer: true, x: g.pressed.x, y: g.pressed.y});
       return;
     }
@@ -182,6 +186,7 @@ export function attachPointer(canvas, queue) {
   canvas.addEventListener('wheel', (event) => {
     event.preventDefault();
     const notches = wheel.take(event);
+    if (notches !== 0) gestures.flushTap();
     const pixel = pixelAt(event.clientX, event.clientY);
     for (let i = 0; i < Math.abs(notches); ++i) {
       queue({pointer: true, action: notches > 0 ? 'zoomIn' : 'zoomOut', x: pixel.x, y: pixel.y});

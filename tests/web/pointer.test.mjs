@@ -364,6 +364,15 @@ describe('the pointer on the web page', () => {
     await carriedOut(() => tap(single));
     keys.push(...keysFor(170, 20));
     await check('after a single tap');
+    // A tap and at once a drag: the tap's press comes first, as it came first.
+    const tapped = await clientPoint(90, 30), start = await clientPoint(150, 160), end = await clientPoint(150, 120);
+    await tap(tapped);
+    await touch('touchStart', [{x: start.x, y: start.y, id: 4}]);
+    await carriedOut(() => touch('touchMove', [{x: end.x, y: end.y, id: 4}]));
+    await touch('touchEnd', []);
+    await driver.settle();
+    keys.push(...keysFor(90, 30), ...dragKeys(0, end.pixel[1] - start.pixel[1]));
+    await check('after a tap and at once a drag');
   });
 
   // The start view at limit 254: "+" draws for several of the program's turns to the browser; it is
