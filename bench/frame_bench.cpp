@@ -161,6 +161,16 @@ const int kRegistered = [] {
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
   }
+  // The SSE2 lanes, where the processor has wider split lanes too: what x86 processors without AVX
+  // and the i686 build get.
+  using numeric::fma_lanes::LaneKind;
+  if (numeric::fma_lanes::best_split_lane_kind() != LaneKind::sse2 &&
+      numeric::fma_lanes::advance_of(LaneKind::sse2) != nullptr) {
+    benchmark::RegisterBenchmark("BM_WorstFrame/sse2", BM_WorstFrame, Measured{numeric::Backend::software, LaneKind::sse2})
+        ->Arg(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::RegisterBenchmark("BM_StartFrame", BM_StartFrame)
       ->Arg(1)
       ->Arg(0)

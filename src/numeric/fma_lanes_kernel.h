@@ -2,7 +2,7 @@
 
 // The orbit update of the working format on binary64, written once for any vector of binary64 lanes
 // V: with fused multiply-adds (the plain double with std::fma, AVX2, NEON), or, where V has none
-// (V::kFused false: SSE2, WebAssembly SIMD128, the plain double without std::fma), with products
+// (V::kFused false: SSE2, AVX, WebAssembly SIMD128, the plain double without std::fma), with products
 // made exact by splitting. Included only by the units that instantiate it; everything here has
 // internal linkage, so that a unit compiled for wider instructions never lends its copies to another
 // unit.
@@ -27,10 +27,10 @@
 //   toward zero where l is nonzero and of the other sign, h itself otherwise (the neighbour of a
 //   power of two lies in the binade below; any other h shares its neighbour's). Let q be that unit
 //   and C = 1.5 x 2^52 q = 2^e(h') x 1.5 x 2^-11. |l| <= 2^-53 |h| <= 2^51 q, so l + C lies in
-//   [2^52 q, 2^53 q), where binary64's unit is
-//   q: l + C rounds l to a multiple of q, to nearest, ties to the even multiple of q, since C / q is
-//   even; (l + C) - C is then exact (Sterbenz). h is a multiple of 2^11 q (an even one), so the
-//   parity of the significand of h + l' is that of l' / q: ties to even as the working format.
+//   [2^52 q, 2^53 q), where binary64's unit is q: l + C rounds l to a multiple of q, to nearest,
+//   ties to the even multiple of q, since C / q is even; (l + C) - C is then exact (Sterbenz). h is
+//   a multiple of 2^11 q (an even one), so the parity of the significand of h + l' is that of
+//   l' / q: ties to even as the working format.
 //   Neither a carry out of the binade nor a carry into it leaves the pair inexact: h + l' is a 64-bit
 //   value, and its pair (h, l') keeps |l'| <= ulp53(h) / 2 except at the one tie that rounds it to
 //   h +- ulp53(h) / 2, still exact.
@@ -47,9 +47,9 @@
 //   (Dekker's theorem, round to nearest in base 2) as long as no partial result underflows: they are
 //   multiples of 2^(e(a) + e(b) - 104) >= 2^-704, far above the bottom of binary64's normal range.
 //   A square's two middle terms are one product doubled: (x_hi x_hi - p) + 2 (x_hi x_lo) is the
-//   same exact value as the two steps that it replaces. The split of 2 z_re is twice z_re's (K
-//   scales with its operand, exactly, as long as nothing overflows), so each update splits z_re and
-//   z_im once.
+//   same exact value as the two steps that it replaces. 2 z_re z_im is z_re z_im's pair after
+//   round64, both parts doubled (exactly, and doubling commutes with round64), so each update
+//   splits z_re and z_im once.
 // A square never needs the halving: round53(x^2) = 2^e with x^2 < 2^e needs x within 2^-55 of
 //   2^(e/2) relative, and the binary64 values nearest 2^(e/2) lie 2^-53 away (e even) or, beside
 //   sqrt(2) 2^k, 2^-53.3 below and 2^-53.7 above (e odd).
@@ -121,7 +121,8 @@ struct Kernel {
   static constexpr double kC = 0x1.8p-11;
   static constexpr double kCOdd = kFault == PlantedFault::ties_away_from_even ? kC + 0x1p-63 : kC;
 
-  // round64 of a pair whose h may be a power of two with l of the other sign.
+  // round64 of a pair whose h may be a power of two with l of the other sign. (V::toward_zero may
+  // give any value of h''s binade: only its exponent is taken.)
   [[gnu::always_inline]] static Pair round64(D h, D l) {
     if constexpr (kFault == PlantedFault::no_working_rounding) return {h, l};
     M below = V::other_sign(l, h);
@@ -235,7 +236,8 @@ struct Kernel {
     return V::and_(V::le(V::set(kOperandMin), a), V::le(a, V::set(kOperandMax)));
   }
 
-  // What a lane keeps for its rounds: its point, and which of its parts are zeros.
+  // What a lane keeps for its rounds: its point, the bounds of the gap tests against it, and whether
+  // c_im is a zero.
   struct Point {
     D c_re, c_im;
     // What a value's magnitude must lie within to be near c_re or c_im, |c| 2^-33 .. |c| 2^33
