@@ -65,16 +65,17 @@ void ramp_to_place(explorer::Run& run, const explorer::ViewState& place) {
 // The poster in the run: 0 when it is in place, kPosterFailedExitStatus after its line, or 0 when a
 // signal stopped it (the caller ends by the signal).
 int write_poster(explorer::Run& run, const PosterRequest& request, screen::Console& console) {
+  const int side = explorer::poster_side(request.scale);
+  PosterProgress progress(request.output, side, isatty(STDERR_FILENO) == 1, STDERR_FILENO);
   const auto refuse = [&](int error) {
+    progress.end_line();
     console.write_diagnostic("velmyr: " + request.output + ": " + poster_failure(error));
     return kPosterFailedExitStatus;
   };
   ramp_to_place(run, request.place);
   PosterFile file;
   if (const int error = file.create(request.output); error != 0) return refuse(error);
-  const int side = explorer::poster_side(request.scale);
   PosterPng png(file.stream(), side, shown_palette(run.machine.screen.palette), request.place, request.scale);
-  PosterProgress progress(request.output, side, isatty(STDERR_FILENO) == 1, STDERR_FILENO);
   progress.update(0, now_ms());
   if (const int error = png.begin(); error != 0) return refuse(error);
   int error = 0;
@@ -92,8 +93,10 @@ int write_poster(explorer::Run& run, const PosterRequest& request, screen::Conso
       stopped_by_signal);
   if (stopped_by_signal()) return 0;
   if (error == 0 && complete) error = png.end();
-  if (error == 0) error = file.put_in_place();
+  if (error == 0 && complete) error = file.put_in_place();
   if (error != 0) return refuse(error);
+  // Neither a signal nor an error stopped it, so it is complete; were it not, it stays unnamed.
+  if (!complete) return kPosterFailedExitStatus;
   progress.finish(rows_done, now_ms());
   return 0;
 }

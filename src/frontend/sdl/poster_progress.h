@@ -29,10 +29,11 @@ class PosterProgress {
   void update(int rows_done, std::uint64_t now_ms);
   // The last state on the line, and the line ended, so that what follows starts on a line of its own.
   void finish(int rows_done, std::uint64_t now_ms);
+  // The line ended as it stands (before a line that says why the work stopped).
+  void end_line();
 
  private:
   void show(int rows_done, std::uint64_t now_ms);
-  void end_line();
   std::string name_;
   int rows_;
   bool on_terminal_;

@@ -349,6 +349,21 @@ TEST_F(PosterTest, AFileThatCannotBeWrittenIsOneLineAndStatusOne) {
   for (const char* folder : {"folder", "full", "read-only"}) EXPECT_EQ(names_in(dir_ / folder).size(), 0u) << folder;
 }
 
+// On a terminal, the line that says why a poster failed stands on a line of its own, after the
+// progress line.
+TEST_F(PosterTest, AFailureOnATerminalStartsItsOwnLine) {
+  SmallFileSystem full(dir_ / "full", 0, "size=16k");
+  ASSERT_TRUE(full.mounted()) << "no small file system could be mounted";
+  const std::string output = in_dir("full/poster.png");
+  PosterRun run({"--render", kSeahorse, "--scale", "8", "--output", output}, true);
+  const Ended ended = run.wait();
+  EXPECT_TRUE(exited_with(ended, 1)) << ended.status << ended.errors;
+  const std::string failure = "\r\nvelmyr: " + output + ": its file system is full; nothing was written\r\n";
+  EXPECT_TRUE(ended.errors.starts_with("\rvelmyr: " + output + ": 0 % of 1600 rows\x1b[K")) << ended.errors;
+  EXPECT_TRUE(ended.errors.ends_with("\x1b[K" + failure)) << ended.errors;
+  EXPECT_EQ(names_in(dir_ / "full").size(), 0u);
+}
+
 // Bad arguments end before any work, in one line with exit status 2.
 TEST_F(PosterTest, BadArgumentsAreOneLineAndStatusTwo) {
   PosterRun run({"--render", kSeahorse, "--scale", "3", "--output", in_dir("poster.png")}, false);
