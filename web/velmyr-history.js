@@ -9,6 +9,12 @@ import {fragmentPlace} from './velmyr-places.js';
 // A held pan key changes the place thirty times a second, and a browser throttles a page that
 // changes its history much more than ten times a second; the last place always reaches it.
 const kReplaceIntervalMs = 100;
+// A browser ignores a page's history changes beyond 200 in 10 s (Chromium warns in the console).
+// The page makes at most kMostEntriesPerWindow new entries in any such window, which with the
+// replacements at their interval stays below it; a new place beyond them takes the current entry,
+// as a pan does, so a key held down never floods the history.
+export const kHistoryWindowMs = 10000;
+export const kMostEntriesPerWindow = 80;
 
 export class PageHistory {
   // `follow(text, fromHistory)` takes the explorer to a place: the browser's history moved to an
@@ -20,6 +26,7 @@ export class PageHistory {
     this.pending = null;  // the place of a replacement that waits for its interval
     this.timer = null;
     this.lastWriteMs = -Infinity;
+    this.entryTimes = [];  // when the entries of the last kHistoryWindowMs were made
     const state = this.history.state;
     this.entry = state && Number.isInteger(state.velmyrEntry) ? state.velmyrEntry : 0;
     this.seenHash = this.window.location.hash;
@@ -52,22 +59,37 @@ export class PageHistory {
         }
         break;
       case 'added':
+        if (!this.mayAddEntry()) {
+          this.replaceSoon(place);
+          break;
+        }
         // An entry the browser made for a new address takes its place; any other is left behind.
         this.flush();
         this.writePlace(this.holdsPlace() ? 'push' : 'replace', place);
         break;
       case 'replaced':
-        this.pending = place;
-        if (this.timer === null) {
-          const wait = this.lastWriteMs + kReplaceIntervalMs - performance.now();
-          this.timer = setTimeout(() => this.flush(), Math.max(0, wait));
-        }
+        this.replaceSoon(place);
         break;
       case 'moved':
         // The browser is at the entry already; one it made without a place takes this one.
         if (!this.holdsPlace()) this.writePlace('replace', place);
         break;
     }
+  }
+
+  // The current entry takes `place` once the interval since the last change has passed.
+  replaceSoon(place) {
+    this.pending = place;
+    if (this.timer !== null) return;
+    const wait = this.lastWriteMs + kReplaceIntervalMs - performance.now();
+    this.timer = setTimeout(() => this.flush(), Math.max(0, wait));
+  }
+
+  // Whether a new entry stays within the browser's budget.
+  mayAddEntry() {
+    const now = performance.now();
+    while (this.entryTimes.length && now - this.entryTimes[0] >= kHistoryWindowMs) this.entryTimes.shift();
+    return this.entryTimes.length < kMostEntriesPerWindow;
   }
 
   // An entry of its own without a place, for a run that starts at the start view.
@@ -115,6 +137,7 @@ export class PageHistory {
 
   write(how, state, url) {
     if (how === 'push') {
+      this.entryTimes.push(performance.now());
       this.history.pushState(state, '', url);
     } else {
       this.history.replaceState(state, '', url);

@@ -12,6 +12,6 @@ export VELMYR_WEB_SITE=$PWD/build/web VELMYR_WEB_BENCH_SITE=$PWD/build/web-bench
 export VELMYR_NATIVE_SCREENS=$native/velmyr_native_screens VELMYR_DESKTOP=$native/velmyr
 [ -x "$native/velmyr_bench" ] && export VELMYR_NATIVE_BENCH=$native/velmyr_bench
 cd tests/web
-node --test --test-reporter=spec page.test.mjs places.test.mjs history.test.mjs journeys.test.mjs
+node --test --test-reporter=spec page_history.test.mjs page.test.mjs places.test.mjs history.test.mjs journeys.test.mjs
 # The pointer's and the access tests after the others, whose figures a second browser would disturb.
 exec node --test --test-reporter=spec pointer.test.mjs access.test.mjs
