@@ -18,9 +18,11 @@
 
 #include "explorer/place_text.h"
 #include "frontend/posix/termination_signals.h"
+#include "frontend/sdl/display_mailbox.h"
 #include "frontend/sdl/frame_shrink.h"
 #include "frontend/sdl/place_file.h"
 #include "frontend/sdl/png_screenshot.h"
+#include "frontend/sdl/redirection_notices.h"
 #include "frontend/sdl/sdl_clipboard.h"
 #include "frontend/sdl/sdl_console_overlay.h"
 #include "frontend/sdl/sdl_frame_conversion.h"
@@ -44,37 +46,6 @@ constexpr int kLargestWindowScale = 16;
 // window system's refusals and goes on, but some of its waits (for the window's mapping) never end
 // once another client has destroyed the window.
 constexpr int kLostWindowMakingMs = 2000;  // also the time a lost window's ending may take
-
-// What the window shows: screen memory, palette and the console text over them.
-struct Frame {
-  screen::ScreenState screen;
-  std::string console_text;
-};
-
-// Everything that passes between the explorer's thread and the display thread, under one mutex.
-//
-// Three frames change hands by pointer, so that a new picture is copied once, out of the run's
-// screen: at any time each is the explorer's spare, the mailbox's pending frame or the display
-// thread's shown frame. The explorer writes only its spare, the display thread reads only its shown
-// frame, and the frame the explorer handed over last stays unwritten (pending or shown) until it
-// hands over the next.
-struct Mailbox {
-  std::mutex mutex;
-  std::condition_variable changed;
-  // Explorer to display thread.
-  std::unique_ptr<Frame> pending = std::make_unique<Frame>();
-  bool pending_new = false;
-  bool stop = false;
-  // Display thread to explorer.
-  std::deque<screen::DisplayEvent> events;
-  bool open_done = false;
-  bool opened = false;
-  std::string why_not;
-  bool lost = false;
-  bool parked = false;    // the display thread met a broken connection and rests for good
-  std::string place;      // the view's place as last told, for Print Screen's picture
-  bool finished = false;  // the display thread has let go of SDL
-};
 
 class SdlDisplay : public DesktopDisplay {
  public:
@@ -114,12 +85,11 @@ class SdlDisplay : public DesktopDisplay {
   static void on_parked(void* self);
 
   screen::Console& console_;
-  Mailbox mailbox_;
+  DisplayMailbox mailbox_;
   std::thread thread_;
   int wake_fd_ = -1;
   bool open_ = false;
-  bool said_input_notice_ = false;
-  bool said_output_notice_ = false;
+  RedirectionNotices said_notices_;
   bool termination_told_ = false;
   // Set by either thread; read by the program's entry at the end.
   std::atomic<bool> let_go_{false};
@@ -127,8 +97,8 @@ class SdlDisplay : public DesktopDisplay {
   // The explorer's side: the frame it fills next, and the last one handed over (none since the
   // display opened: nullptr), which it only reads, so that a present with nothing new costs a
   // comparison only.
-  std::unique_ptr<Frame> spare_ = std::make_unique<Frame>();
-  const Frame* submitted_ = nullptr;
+  std::unique_ptr<DisplayFrame> spare_ = std::make_unique<DisplayFrame>();
+  const DisplayFrame* submitted_ = nullptr;
 
   // The display thread's side.
   SDL_Window* window_ = nullptr;
@@ -144,7 +114,7 @@ class SdlDisplay : public DesktopDisplay {
   PointerDrag drag_;
   // What the window shows, so that a window that lost its picture gets it back and Print Screen
   // saves what the user sees.
-  std::unique_ptr<Frame> shown_ = std::make_unique<Frame>();
+  std::unique_ptr<DisplayFrame> shown_ = std::make_unique<DisplayFrame>();
   bool shown_valid_ = false;
   bool redraw_ = false;
 };
@@ -152,13 +122,7 @@ class SdlDisplay : public DesktopDisplay {
 bool SdlDisplay::open(std::string& why_not) {
   if (open_) return true;
   if (wake_fd_ < 0) wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  {
-    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
-    mailbox_.pending_new = false;
-    mailbox_.stop = false;
-    mailbox_.events.clear();
-    mailbox_.open_done = mailbox_.opened = mailbox_.lost = mailbox_.parked = mailbox_.finished = false;
-  }
+  mailbox_.reset();
   submitted_ = nullptr;
   termination_told_ = false;
   thread_ = std::thread([this] { run_display_thread(); });
@@ -222,12 +186,7 @@ void SdlDisplay::present(const screen::ScreenState& screen, std::string_view con
   spare_->screen.memory = screen.memory;
   spare_->screen.palette = screen.palette;
   spare_->console_text.assign(console_text);
-  {
-    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
-    std::swap(spare_, mailbox_.pending);
-    submitted_ = mailbox_.pending.get();
-    mailbox_.pending_new = true;
-  }
+  submitted_ = mailbox_.hand_over(spare_);
   wake_display_thread();
 }
 
@@ -238,25 +197,17 @@ std::optional<screen::DisplayEvent> SdlDisplay::next_event() {
     termination_told_ = true;
     return screen::DisplayEvent{screen::DisplayEvent::Kind::close, {}};
   }
-  const std::lock_guard<std::mutex> lock(mailbox_.mutex);
-  if (mailbox_.events.empty()) return std::nullopt;
-  const screen::DisplayEvent event = mailbox_.events.front();
-  mailbox_.events.pop_front();
-  return event;
+  return mailbox_.take_event();
 }
 
 void SdlDisplay::wait_event(std::uint32_t timeout_ms) {
   if (!open_ || pending_termination_signal() != 0) return;
-  std::unique_lock<std::mutex> lock(mailbox_.mutex);
-  mailbox_.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                            [this] { return !mailbox_.events.empty(); });
+  mailbox_.wait_for_event(timeout_ms);
 }
 
 void SdlDisplay::show_place(const screen::ViewState& view, screen::PlaceEntry) {
   // Kept as text, the form the screenshots' chunk and the clipboard take.
-  std::string text = explorer::place_text(view);
-  const std::lock_guard<std::mutex> lock(mailbox_.mutex);
-  mailbox_.place = std::move(text);
+  mailbox_.keep_place(explorer::place_text(view));
 }
 
 void SdlDisplay::wake_display_thread() {
@@ -267,7 +218,7 @@ void SdlDisplay::wake_display_thread() {
 }
 
 void SdlDisplay::on_lost(void* self) {
-  Mailbox& m = static_cast<SdlDisplay*>(self)->mailbox_;
+  DisplayMailbox& m = static_cast<SdlDisplay*>(self)->mailbox_;
   {
     const std::lock_guard<std::mutex> lock(m.mutex);
     if (m.lost) return;
@@ -278,7 +229,7 @@ void SdlDisplay::on_lost(void* self) {
 }
 
 void SdlDisplay::on_parked(void* self) {
-  Mailbox& m = static_cast<SdlDisplay*>(self)->mailbox_;
+  DisplayMailbox& m = static_cast<SdlDisplay*>(self)->mailbox_;
   {
     const std::lock_guard<std::mutex> lock(m.mutex);
     m.parked = true;
@@ -378,20 +329,7 @@ bool SdlDisplay::open_window(std::string& why_not) {
   SDL_RenderPresent(renderer_);
   shown_valid_ = false;
   key_input_ = KeyInput{};
-  // Keys typed into the window do nothing while they come from standard input, and the panel is
-  // not in the window while it goes to standard output: a newcomer is told once.
-  if (!said_input_notice_ && !console_.input_is_terminal()) {
-    said_input_notice_ = true;
-    console_.write_diagnostic(
-        "velmyr: keys are read from standard input, which is not a terminal, so keys typed into the window "
-        "do nothing; to explore with the keyboard, start velmyr without redirecting its standard input");
-  }
-  if (!said_output_notice_ && !console_.output_is_terminal()) {
-    said_output_notice_ = true;
-    console_.write_diagnostic(
-        "velmyr: the status panel is written to standard output, which is not a terminal, instead of the "
-        "window; to see it in the window, start velmyr without redirecting its standard output");
-  }
+  say_redirection_notices(console_, said_notices_);
   return true;
 }
 
@@ -478,7 +416,7 @@ void SdlDisplay::show() {
     redraw_ = true;
     return;
   }
-  const Frame& frame = *shown_;
+  const DisplayFrame& frame = *shown_;
   redraw_ = false;
   void* pixels = nullptr;
   int pitch_bytes = 0;
@@ -622,12 +560,7 @@ void SdlDisplay::take_dropped_file(const char* path, std::vector<screen::Display
 // the explorer as a dropped picture's does, or the line that says why not to standard error.
 void SdlDisplay::take_clipboard_command(ClipboardCommand command, std::vector<screen::DisplayEvent>& out) {
   if (command == ClipboardCommand::copy_place) {
-    std::string place;
-    {
-      const std::lock_guard<std::mutex> lock(mailbox_.mutex);
-      place = mailbox_.place;
-    }
-    console_.write_diagnostic(copy_place_to_clipboard(place));
+    console_.write_diagnostic(copy_place_to_clipboard(mailbox_.kept_place()));
     return;
   }
   const ClipboardPlace held = place_on_clipboard();
@@ -639,12 +572,7 @@ void SdlDisplay::take_clipboard_command(ClipboardCommand command, std::vector<sc
 }
 
 void SdlDisplay::save_screenshot_and_say_where() {
-  std::string place;
-  {
-    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
-    place = mailbox_.place;
-  }
-  const ScreenshotResult saved = save_screenshot(shown_->screen, place);
+  const ScreenshotResult saved = save_screenshot(shown_->screen, mailbox_.kept_place());
   if (saved.name.empty()) {
     console_.write_diagnostic("velmyr: the screenshot could not be saved: " + saved.failure);
     return;
@@ -662,12 +590,7 @@ void SdlDisplay::take_events() {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     handle_event(event, events);
   if (redraw_ && shown_valid_) show();
-  if (events.empty()) return;
-  {
-    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
-    for (const screen::DisplayEvent& e : events) mailbox_.events.push_back(e);
-  }
-  mailbox_.changed.notify_all();
+  if (!events.empty()) mailbox_.post(events);
 }
 
 }  // namespace
