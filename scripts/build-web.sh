@@ -2,7 +2,9 @@
 # Builds the web page into build/web/ (or the folder given as the first argument) with Debian's
 # Emscripten: index.html, its script and style, and the program twice: velmyr.js and velmyr.wasm on
 # one thread, and velmyr-threads.js, .worker.js and .wasm with the render pool on WebAssembly threads
-# (for a page that is cross-origin isolated). The folder can be served by any static web host.
+# (for a page that is cross-origin isolated), the service worker that makes the page so from any static
+# web host and keeps it for use offline, and the manifest and icons that make it installable. The folder
+# can be served by any static web host.
 # Usage: scripts/build-web.sh [site-folder] [--bench]
 #   --bench: also the worst-frame benchmark page, into build/web-bench/.
 # Each build folder is configured only when it was never set up, or was set up for another site
@@ -45,3 +47,5 @@ build_program() {
 
 build_program build/web-cmake OFF
 build_program build/web-cmake-threads ON
+# The service worker, which keeps every file of the page for use offline, names the build they make.
+cmake -DVELMYR_WEB_SITE_DIR="$site" -P cmake/web_service_worker.cmake

@@ -21,6 +21,7 @@ TYPES = {
     ".wasm": "application/wasm",
     ".png": "image/png",
     ".json": "application/json",
+    ".webmanifest": "application/manifest+json",
 }
 
 

@@ -16,6 +16,7 @@ import {KeysHelp} from './velmyr-help.js';
 import {KeptPlaces} from './velmyr-kept.js';
 import {PageJourneys} from './velmyr-journeys.js';
 import {captureKeys, makeKeyButtons} from './velmyr-keys.js';
+import {comeUnderServiceWorker, pageIsOutdated} from './velmyr-offline.js';
 import {PagePlaces} from './velmyr-places.js';
 import {attachPointer} from './velmyr-pointer.js';
 import {PageScreen} from './velmyr-screen.js';
@@ -124,6 +125,12 @@ class Page {
   }
 
   startRun() {
+    // Once a new build has taken over, the program loaded here may no longer match the files the
+    // page would fetch for a run: the page is loaded again, at its address, and runs the new build.
+    if (pageIsOutdated()) {
+      this.doc.defaultView.location.reload();
+      return;
+    }
     // The run reads its place from the address; nothing asked before it began waits for it.
     this.places.forgetAddresses();
     this.diagnosticElement.textContent = '';
@@ -189,15 +196,17 @@ class Page {
   }
 }
 
-// Loads the program the page can run and starts its first run; resolves to the Page (whose run has
-// ended with the reason when the program could not be loaded).
-export function startPage(doc) {
+// Brings the page under its service worker (which may load it once more first), loads the program
+// the page can run and starts its first run; resolves to the Page (whose run has ended with the
+// reason when the program could not be loaded).
+export async function startPage(doc) {
   const global = doc.defaultView;
+  const oneThreadWhy = await comeUnderServiceWorker(doc);
   const workers = canUseThreads(global) ? Math.max(1, Math.min(global.navigator.hardwareConcurrency || 1, kMaxWorkers)) : 0;
   // Until the program says how many draw, the most it may use.
   doc.getElementById('threads').textContent = workers > 0
     ? `drawn on up to ${workers} threads`
-    : 'drawn on one thread: the page is not cross-origin isolated';
+    : `drawn on one thread: ${oneThreadWhy || 'the page is not cross-origin isolated'}`;
   const page = new Page(doc, workers);
   return new Promise((resolve) => {
     // The program is Emscripten's script, which defines createVelmyr; it is no module.

@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {launchBrowser} from './browser.mjs';
+import {launchBrowser, withoutServiceWorkers} from './browser.mjs';
 import {nativeScreens, rgbaOf} from './native_screens.mjs';
 import {PageDriver} from './page_driver.mjs';
 import {serveDirectory, serveWithRunScriptServer} from './static_server.mjs';
@@ -53,6 +53,7 @@ after(async () => {
 
 const modes = [
   {name: 'with workers', isolated: true, serve: serveWithRunScriptServer},
+  // A plain static host in a browser that runs no service worker for the page.
   {name: 'on one thread', isolated: false, serve: serveDirectory},
 ];
 
@@ -77,6 +78,7 @@ for (const mode of modes) {
         if (message.type() === 'error' || message.type() === 'warn') problems.push(`console.${message.type()}: ${message.text()}`);
       });
       if (setup) await tab.evaluateOnNewDocument(setup);
+      if (!mode.isolated) await withoutServiceWorkers(tab);
       driver = new PageDriver(tab);
       await driver.load(server.url + 'index.html' + address);
       return driver;
@@ -172,6 +174,7 @@ for (const mode of modes) {
       const kept = tab;
       tab = null;
       const other = await browser.browser.newPage();
+      if (!mode.isolated) await withoutServiceWorkers(other);
       const otherDriver = new PageDriver(other);
       await otherDriver.load(server.url + 'index.html#' + there);
       assert.ok(picture(await otherDriver.canvasPixels()).equals(drawnThere), 'the picture of the typed place');
@@ -320,7 +323,7 @@ for (const mode of modes) {
     test('says how many threads draw, a bad setting on the page, and notices go with their view', async () => {
       await open('?VELMYR_THREADS=1');
       assert.equal(await text('threads'), mode.isolated ? 'drawn on one thread'
-        : 'drawn on one thread: the page is not cross-origin isolated');
+        : 'drawn on one thread: the page is not cross-origin isolated, and the browser runs no service worker for it');
       if (mode.isolated) {
         await open('?VELMYR_THREADS=2');
         assert.equal(await text('threads'), 'drawn on 2 threads');

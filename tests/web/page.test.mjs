@@ -1,6 +1,7 @@
 // The web page in Debian's Chromium, driven with real key events: its canvas must show, byte for
 // byte, what the native program's screen holds after the same keys, both as ./run.sh --web serves it
-// (cross-origin isolated: the render pool on Web Workers) and from a plain static host (one thread).
+// (cross-origin isolated: the render pool on Web Workers) and from a plain static host in a browser
+// that runs no service worker for it (one thread).
 //
 // Environment: VELMYR_WEB_SITE (the built page, build/web), VELMYR_NATIVE_SCREENS (the native
 // reference tool), and for the figures VELMYR_WEB_BENCH_SITE (the frame benchmark page) and
@@ -12,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {launchBrowser} from './browser.mjs';
+import {launchBrowser, withoutServiceWorkers} from './browser.mjs';
 import {nativeScreens, rgbaOf} from './native_screens.mjs';
 import {PageDriver, firstDifference} from './page_driver.mjs';
 import {decodePng} from './png_decode.mjs';
@@ -30,7 +31,8 @@ const figure = (name, value) => {
 // How the page is served, and what it must then run on.
 const modes = [
   {name: 'with workers, served as ./run.sh --web serves it', isolated: true, serve: serveWithRunScriptServer},
-  {name: 'on one thread, from a plain static host without the isolation headers', isolated: false, serve: serveDirectory},
+  {name: 'on one thread, from a plain static host without the isolation headers, with no service worker', isolated: false,
+    serve: serveDirectory},
 ];
 
 let browser;
@@ -68,6 +70,7 @@ class PageSession {
     this.tab.on('console', (message) => {
       if (message.type() === 'error' || message.type() === 'warn') this.problems.push(`console.${message.type()}: ${message.text()}`);
     });
+    if (!this.mode.isolated) await withoutServiceWorkers(this.tab);
     this.driver = new PageDriver(this.tab);
     await this.driver.load(this.server.url + 'index.html' + query);
     return this.driver;
@@ -180,7 +183,8 @@ for (const mode of modes) {
         assert.equal(layout.threads, layout.workers === 1 ? 'drawn on one thread' : `drawn on ${layout.workers} threads`);
       } else {
         assert.equal(layout.workers, 0);
-        assert.equal(layout.threads, 'drawn on one thread: the page is not cross-origin isolated');
+        assert.equal(layout.threads,
+          'drawn on one thread: the page is not cross-origin isolated, and the browser runs no service worker for it');
       }
       const stats = await driver.stats();
       figure(`page load to first complete frame, ${mode.isolated ? 'with workers' : 'one thread'}`, `${stats.firstIdleMs.toFixed(0)} ms`);
@@ -455,13 +459,14 @@ describe('the page\'s scripts', () => {
     const server = await serveDirectory(site);
     const tab = await browser.browser.newPage();
     try {
-      // A document of the same origin without the page's scripts (its style sheet, shown as text):
-      // the browser's own globals.
-      await tab.goto(server.url + 'velmyr.css');
-      const blank = new Set(await tab.evaluate(() => Object.getOwnPropertyNames(window)));
       const driver = new PageDriver(tab);
       await driver.load(server.url + 'index.html');
-      const added = (await tab.evaluate(() => Object.getOwnPropertyNames(window))).filter((name) => !blank.has(name));
+      const globals = await tab.evaluate(() => Object.getOwnPropertyNames(window));
+      // A document of the same origin without the page's scripts (its style sheet, shown as text), as
+      // cross-origin isolated as the page under its service worker: the browser's own globals.
+      await tab.goto(server.url + 'velmyr.css');
+      const blank = new Set(await tab.evaluate(() => Object.getOwnPropertyNames(window)));
+      const added = globals.filter((name) => !blank.has(name));
       assert.deepEqual(added.sort(), ['createVelmyr', 'velmyrProbe']);
     } finally {
       await tab.close();

@@ -87,6 +87,13 @@ export class PageDriver {
 
   async load(url) {
     await this.page.goto(url);
+    await this.started();
+  }
+
+  // Waits until the explorer of the page now shown rests. The page may first load itself once more
+  // to come under its service worker; it says what it draws on once it will load no more.
+  async started() {
+    await this.page.waitForSelector('#threads:not(:empty)', {timeout: 20000});
     await this.page.evaluate(installProbe);
     await this.page.evaluate(whenResting);
     await this.settle(0);
@@ -95,9 +102,7 @@ export class PageDriver {
   // Reloads the page, as the browser's reload button does, and waits as load() does.
   async reload() {
     await this.page.reload();
-    await this.page.evaluate(installProbe);
-    await this.page.evaluate(whenResting);
-    await this.settle(0);
+    await this.started();
   }
 
   // Waits until the explorer has taken every press so far and rested `rests` times since the last.

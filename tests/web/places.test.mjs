@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {launchBrowser} from './browser.mjs';
+import {launchBrowser, withoutServiceWorkers} from './browser.mjs';
 import {nativeScreens, rgbaOf} from './native_screens.mjs';
 import {PageDriver} from './page_driver.mjs';
 import {decodePng} from './png_decode.mjs';
@@ -74,8 +74,9 @@ async function pngChunkText(bytes, keyword) {
 }
 
 const modes = [
-  {name: 'with workers', serve: serveWithRunScriptServer},
-  {name: 'on one thread', serve: serveDirectory},
+  {name: 'with workers', serve: serveWithRunScriptServer, serviceWorkers: true},
+  // A plain static host in a browser that runs no service worker for the page.
+  {name: 'on one thread', serve: serveDirectory, serviceWorkers: false},
 ];
 
 for (const mode of modes) {
@@ -95,6 +96,7 @@ for (const mode of modes) {
       tab.on('console', (message) => {
         if (message.type() === 'error' || message.type() === 'warn') problems.push(`console.${message.type()}: ${message.text()}`);
       });
+      if (!mode.serviceWorkers) await withoutServiceWorkers(tab);
       driver = new PageDriver(tab);
       await driver.load(server.url + 'index.html' + fragment);
       return driver;

@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {launchBrowser} from './browser.mjs';
+import {launchBrowser, withoutServiceWorkers} from './browser.mjs';
 import {nativeScreens, rgbaOf} from './native_screens.mjs';
 import {PageDriver, firstDifference} from './page_driver.mjs';
 import {serveDirectory} from './static_server.mjs';
@@ -65,6 +65,8 @@ async function openPage(viewport) {
   tab = await browser.browser.newPage();
   tab.on('pageerror', (error) => console.error('page error:', error.message));
   await tab.setViewport(viewport);
+  // On one thread, as a browser without service workers runs it, so that a drawing lasts.
+  await withoutServiceWorkers(tab);
   driver = new PageDriver(tab);
   await driver.load(server.url + 'index.html');
 }

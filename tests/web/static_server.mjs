@@ -13,9 +13,11 @@ const types = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-export async function serveDirectory(root) {
+// `port` 0 takes any free port; another serves the same address again after a close.
+export async function serveDirectory(root, port = 0) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     const relative = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
@@ -27,8 +29,13 @@ export async function serveDirectory(root) {
     response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
     fs.createReadStream(file).pipe(response);
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r))};
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  // The browser's idle connections too, so that the server is gone at once.
+  const close = () => new Promise((r) => {
+    server.close(r);
+    server.closeAllConnections();
+  });
+  return {url: `http://127.0.0.1:${server.address().port}/`, port: server.address().port, close};
 }
 
 const serverScript = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../scripts/serve-web.py');
