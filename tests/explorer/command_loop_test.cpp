@@ -5,34 +5,14 @@
 #include <cmath>
 
 #include "explorer/renderers.h"
-#include "numeric/soft_arithmetic.h"
+#include "support/pixel_rule_model.h"
 #include "support/whole_program.h"
 
 namespace velmyr::explorer {
 namespace {
 
+using velmyr::testing::model_escape_count;
 using velmyr::testing::ProgramTest;
-
-// A straightforward evaluation of the pixel rule in the working format (the software backend, the
-// same on every host) with plain squares; away from the escape boundary it must agree with the
-// renderer.
-int model_escape_count(int c, int r, const ViewState& v) {
-  using S = numeric::SoftArithmetic;
-  const auto point = [&](int offset, double centre) {
-    return S::store(S::add(S::mul(S::to_real(offset), S::load(v.step)), S::load(centre)));
-  };
-  const double c_im = point(r - 100, v.centre_im);
-  const double c_re = point(c - 100, v.centre_re);
-  double zr = c_re, zi = c_im;
-  for (int k = 1;; ++k) {
-    const double t = zr;
-    zr = S::store(
-        S::add(S::sub(S::mul(S::load(zr), S::load(zr)), S::mul(S::load(zi), S::load(zi))), S::load(c_re)));
-    zi = S::store(S::add(S::mul(S::mul(S::load(t), S::load(zi)), S::load(2.0)), S::load(c_im)));
-    const S::Value sum = S::add(S::mul(S::load(zr), S::load(zr)), S::mul(S::load(zi), S::load(zi)));
-    if (S::compare_reals(sum, S::load(4.0)) != numeric::Ordering::less || k == v.limit + 1) return k;
-  }
-}
 
 class CommandLoopTest : public ProgramTest {};
 

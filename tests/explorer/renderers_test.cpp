@@ -6,13 +6,14 @@
 #include <random>
 
 #include "support/backends.h"
+#include "support/pixel_rule_model.h"
 #include "support/whole_program.h"
 
 namespace velmyr::explorer {
 namespace {
 
 using velmyr::testing::error_of;
-
+using velmyr::testing::model_escape_count;
 using velmyr::testing::ProgramTest;
 
 class RenderersTest : public ProgramTest {
@@ -22,25 +23,6 @@ class RenderersTest : public ProgramTest {
     enter_graphics_mode();
   }
 };
-
-// The pixel rule spelled out with the arithmetic's general operations, the squares by the power
-// rule: the slow, obviously faithful model. Faults end the run as the rule says.
-int model_escape_count(int c, int r, const ViewState& v) {
-  namespace n = numeric;
-  const n::Working step = n::load(v.step);
-  const double c_im = n::store(n::add(n::mul(n::to_real(r - 100), step), n::load(v.centre_im)));
-  const double c_re = n::store(n::add(n::mul(n::to_real(c - 100), step), n::load(v.centre_re)));
-  double z_re = c_re, z_im = c_im;
-  for (int k = 1;; ++k) {
-    const double t = z_re;
-    const n::Working re = n::load(z_re), im = n::load(z_im);
-    z_re = n::store(n::add(n::sub(n::mul(re, re), n::mul(im, im)), n::load(c_re)));
-    z_im = n::store(n::add(n::mul(n::mul(n::load(t), im), n::load(2.0)), n::load(c_im)));
-    const n::Working s = n::add(n::raise_to_power(n::load(z_re), n::load(2.0)),
-                                n::raise_to_power(n::load(z_im), n::load(2.0)));
-    if (n::compare_reals(s, n::load(4.0)) != n::Ordering::less || k == v.limit + 1) return k;
-  }
-}
 
 // Orbits computed side by side, on any run of pixels, give exactly the counts of the single-pixel
 // rule, and kFaultingPixel exactly where that rule faults; both against the model. Random views,
