@@ -128,4 +128,16 @@ PolledInput poll_input(ScreenMachine& machine) {
 
 KeyText poll_key(ScreenMachine& machine) { return poll_input(machine).key; }
 
+bool poll_took_input(ScreenMachine& machine) {
+  KeyboardState& k = machine.keyboard;
+  // The same steps as poll_once's when nothing waits and the display is not due: count the poll,
+  // then see whether the display went.
+  if (k.count == 0 && k.polls_since_pump + 1 < kPollsPerPump && !machine.lifecycle.input_redirected) {
+    ++k.polls_since_pump;
+    end_run_if_display_gone(machine);
+    return false;
+  }
+  return !poll_input(machine).empty();
+}
+
 }  // namespace velmyr::screen

@@ -49,5 +49,8 @@ RequestedPlace take_requested_place(DisplayRequests& requests);
 PolledInput poll_input(ScreenMachine& machine);
 // The next key as text; a pointer press taken meanwhile counts as no key.
 KeyText poll_key(ScreenMachine& machine);
+// A drawing's poll after each pixel: takes what poll_input would take and says whether it took
+// anything. Its usual case, nothing waiting and no display service due, makes no PolledInput.
+bool poll_took_input(ScreenMachine& machine);
 
 }  // namespace velmyr::screen
