@@ -50,7 +50,7 @@ void render_frame(Explorer& explorer) {
         at_site(RenderFrameSite::write_pixel);
         write_pixel(machine.screen, c, piece.row, count_to_write<B>(c, piece.row, counts[i], v));
         at_site(RenderFrameSite::poll);
-        if (screen::poll_took_input(machine)) return true;
+        if (!screen::poll_input(machine).empty()) return true;
       }
       return false;
     };

@@ -120,24 +120,12 @@ PolledInput poll_once(ScreenMachine& machine) {
 
 }  // namespace
 
-PolledInput poll_input(ScreenMachine& machine) {
+PolledInput detail::poll_input_in_full(ScreenMachine& machine) {
   PolledInput input = poll_once(machine);
   if (!input.empty()) ++machine.keyboard.inputs_taken;
   return input;
 }
 
 KeyText poll_key(ScreenMachine& machine) { return poll_input(machine).key; }
-
-bool poll_took_input(ScreenMachine& machine) {
-  KeyboardState& k = machine.keyboard;
-  // The same steps as poll_once's when nothing waits and the display is not due: count the poll,
-  // then see whether the display went.
-  if (k.count == 0 && k.polls_since_pump + 1 < kPollsPerPump && !machine.lifecycle.input_redirected) {
-    ++k.polls_since_pump;
-    end_run_if_display_gone(machine);
-    return false;
-  }
-  return !poll_input(machine).empty();
-}
 
 }  // namespace velmyr::screen

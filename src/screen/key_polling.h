@@ -44,13 +44,27 @@ struct RequestedPlace {
 };
 RequestedPlace take_requested_place(DisplayRequests& requests);
 
+namespace detail {
+// poll_input's every step: the display's service when due, the end of a run whose display went, and
+// whatever waits.
+PolledInput poll_input_in_full(ScreenMachine& machine);
+}  // namespace detail
+
 // The next key as text, or the next pointer press or history step; never waits unless standard input is
-// redirected (which gives keys only).
-PolledInput poll_input(ScreenMachine& machine);
+// redirected (which gives keys only). Inline for its usual case, a drawing's poll after each pixel with
+// nothing waiting and nothing due, which only counts the poll: the caller's test of the result then
+// folds away, and no PolledInput is made.
+inline PolledInput poll_input(ScreenMachine& machine) {
+  KeyboardState& k = machine.keyboard;
+  const DisplayRequests& asked = machine.requests;
+  if (k.count == 0 && k.polls_since_pump + 1 < kPollsPerPump && !machine.lifecycle.input_redirected &&
+      !asked.display_lost && !asked.close_requested) {
+    ++k.polls_since_pump;
+    return {};
+  }
+  return detail::poll_input_in_full(machine);
+}
 // The next key as text; a pointer press taken meanwhile counts as no key.
 KeyText poll_key(ScreenMachine& machine);
-// A drawing's poll after each pixel: takes what poll_input would take and says whether it took
-// anything. Its usual case, nothing waiting and no display service due, makes no PolledInput.
-bool poll_took_input(ScreenMachine& machine);
 
 }  // namespace velmyr::screen
